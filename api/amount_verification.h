@@ -1,0 +1,29 @@
+#pragma once
+// The amount check: a document opened with amountCheck remembers the
+// printer's running totals, and each closing command then requires the
+// totals to have grown by exactly the closing amount.
+#include <cstdint>
+
+#include "api/device.h"
+
+namespace tavo {
+
+// Rounds half up for a non-negative product and toward zero otherwise.
+int64_t roundedPart(int64_t amount, int64_t rateHundredthsOfPercent);
+
+// The sum of the seven booked amounts the printer reports; -1 when the
+// answer cannot be read. Receipts sum in 32 bits as the printer does.
+int64_t receiptTotals(OnlineFDev& device);
+int64_t invoiceTotals(OnlineFDev& device);
+
+// The dispatcher's prologue; false when the start total cannot be read, in
+// which case the opening command must not be sent.
+bool startVerification(OnlineFDev& device, int32_t code, int32_t flags);
+// Sets expectedTotal from the closing record of `code`.
+void setExpectedTotal(int32_t code, const void* record);
+// Reads endTotal after a closing and compares; logs the failure.
+bool verifyClosingTotals(OnlineFDev& device, int32_t code);
+// Code 215: repeats the comparison on demand; 0 when the totals match.
+int32_t verifyAmountsNow(OnlineFDev& device, int32_t flags);
+
+}  // namespace tavo

@@ -1,0 +1,58 @@
+#pragma once
+// The one fiscal device of the process and the buffers every command uses.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "transport/base_comm.h"
+
+namespace tavo {
+
+class BaseFDev {
+ public:
+  virtual ~BaseFDev() = default;
+};
+
+class OnlineFDev : public BaseFDev {
+ public:
+  static constexpr int32_t kDefaultAnswerTimeoutMs = 5000;
+  static constexpr int32_t kTextCp1250 = 1;
+  static constexpr int32_t kTextUtf8 = 2;
+
+  explicit OnlineFDev(int32_t value) : initValue(value) {}
+  ~OnlineFDev() override { detachTransport(); }
+
+  // Closes and destroys the attached transport, if any.
+  void detachTransport() {
+    if (transport) {
+      transport->close();
+      transport.reset();
+    }
+  }
+
+  // Makes `next` the device's transport; an earlier one is closed first so
+  // its socket or port is not left open behind the new one.
+  void attachTransport(std::unique_ptr<BaseComm> next) {
+    detachTransport();
+    transport = std::move(next);
+  }
+
+  std::unique_ptr<BaseComm> transport;
+  std::string requestBuffer;
+  std::string answerBuffer;
+  int32_t answerPos = 0;
+  int32_t logEnabled = 0;
+  std::string logFolder;
+  int32_t answerTimeoutMs = kDefaultAnswerTimeoutMs;
+  int32_t textEncoding = kTextCp1250;
+  int32_t initValue;
+};
+
+// The current device; null until the first tavo_init.
+extern std::unique_ptr<OnlineFDev> theDevice;
+
+// The library's diagnostic message: switches the device's log on and writes
+// a message line when the transport's log is on. 1 when a line was written.
+int32_t logMessage(OnlineFDev& device, const std::string& text);
+
+}  // namespace tavo

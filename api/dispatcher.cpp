@@ -1,0 +1,154 @@
+// tavo_ioctrl: looks a command code up in the code table, runs it, judges
+// its result by the code's rule and then applies the caller's flags.
+#include <cstring>
+
+#include "api/amount_verification.h"
+#include "api/command_table.h"
+#include "api/guard.h"
+#include "api/transaction_state.h"
+#include "protocol/printer_error.h"
+#include "protocol/status.h"
+#include "tavo.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int32_t kFailure = -1;
+constexpr int32_t kSuccess = 0;
+
+const CommandRows* const kAllCommandRows[] = {
+    &kStatusCommandRows,
+    &kDeviceCommandRows,
+};
+
+bool succeeded(SuccessRule rule, int32_t result) {
+  switch (rule) {
+    case SuccessRule::nonzero:
+      return result != 0;
+    case SuccessRule::one:
+      return result == 1;
+    case SuccessRule::zero:
+      return result == 0;
+    case SuccessRule::positive:
+      return result > 0;
+    case SuccessRule::value:
+    case SuccessRule::own:
+      return result != -1;
+    case SuccessRule::always:
+      return true;
+    case SuccessRule::closing:
+      return result != 0;
+  }
+  return false;
+}
+
+void applySideEffect(SideEffect effect) {
+  TransactionState& state = theTransactionState;
+  switch (effect) {
+    case SideEffect::receiptOpened:
+      state.receiptMode = 1;
+      state.invoiceMode = 0;
+      break;
+    case SideEffect::invoiceOpened:
+      state.invoiceMode = 1;
+      state.receiptMode = 0;
+      break;
+    case SideEffect::clearTransaction:
+      clearTransactionState();
+      break;
+    case SideEffect::none:
+      break;
+  }
+}
+
+bool printerReady(const LastError& lastError) {
+  return lastError.dle.IsOnline == 1 && lastError.dle.isPaperOut == 0 &&
+         lastError.dle.isPrinterErr == 0 && lastError.enq.lastCommandOK == 1;
+}
+
+int32_t applyStatusCheck(OnlineFDev& device) {
+  LastError& lastError = theTransactionState.lastError;
+  std::memset(&lastError, 0, sizeof lastError);
+  postCommandCheck(device, lastError);
+  return printerReady(lastError) ? kSuccess : kFailure;
+}
+
+// With errorQuery: when the printer says its last command was not executed,
+// fetch its error, translate it, and hand its code to the caller.
+int32_t applyErrorQuery(OnlineFDev& device, int32_t result) {
+  EnqStatus enq;
+  std::memset(&enq, 0, sizeof enq);
+  sendEnq(device);
+  readEnq(device, enq);
+  if (enq.lastCommandOK == 1) return result;
+
+  LastError& lastError = theTransactionState.lastError;
+  if (sendErrorQuery(device) != 0) readErrorIntoLastError(device, lastError);
+  translateError(lastError);
+  if (lastError.message[0] == '\0') return result;
+  logMessage(device, std::string("Blad! ") + lastError.message);
+  return lastError.code;
+}
+
+int32_t applyFlags(OnlineFDev& device, int32_t flags, int32_t result) {
+  if (flags & TAVO_STATUS_CHECK) result = applyStatusCheck(device);
+  if (flags & TAVO_ERROR_QUERY) result = applyErrorQuery(device, result);
+  return result;
+}
+
+// A document closing: the status check always runs, and with verification
+// on the printer's totals must have grown by exactly the document's amount.
+int32_t runClosing(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
+  if (theTransactionState.verifyAmounts == 1) setExpectedTotal(row.code, record);
+  const bool commandOk = row.handler(device, record, flags) != 0;
+  if (postCommandCheck(device, theTransactionState.lastError) != 0) return kFailure;
+  if (theTransactionState.verifyAmounts == 1 && !verifyClosingTotals(device, row.code)) {
+    return kFailure;
+  }
+  return commandOk ? kSuccess : kFailure;
+}
+
+int32_t runCommand(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
+  if (row.rule == SuccessRule::closing) return runClosing(device, row, record, flags);
+  const int32_t result = row.handler(device, record, flags);
+  if (!succeeded(row.rule, result)) return kFailure;
+  applySideEffect(row.effect);
+  return row.rule == SuccessRule::value ? result : kSuccess;
+}
+
+int32_t dispatch(int32_t code, void* record, int32_t flags) {
+  if (!theDevice) return kFailure;
+  OnlineFDev& device = *theDevice;
+  const CommandRow* row = findCommand(code);
+  // A code that needs a record and gets none sends nothing.
+  if (row != nullptr && row->needsRecord && record == nullptr) return kFailure;
+  if (!startVerification(device, code, flags)) return kFailure;
+  if (row == nullptr) return kFailure;
+
+  int32_t result = runCommand(device, *row, record, flags);
+  if (result == kFailure) return kFailure;
+  const int32_t passedThrough = result;
+  result = applyFlags(device, flags, kSuccess);
+  // Code 39 hands its own count to the caller when no flag overruled it.
+  return (row->rule == SuccessRule::value && result == kSuccess) ? passedThrough : result;
+}
+
+}  // namespace
+
+const CommandRow* findCommand(int32_t code) {
+  for (const CommandRows* group : kAllCommandRows) {
+    for (size_t i = 0; i < group->count; ++i) {
+      if (group->rows[i].code == code) return &group->rows[i];
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace tavo
+
+extern "C" TAVO_API int32_t TAVO_CALL tavo_ioctrl(int32_t code, void* record, int32_t reserved,
+                                                  int32_t flags) {
+  (void)reserved;
+  return tavo::guarded(-1, [&] { return tavo::dispatch(code, record, flags); });
+}

@@ -1,0 +1,31 @@
+// Identification, totals, fiscal memory, port and further device commands.
+#include "api/command_table.h"
+#include "commands/device/device_commands.h"
+#include "commands/device/identification.h"
+
+namespace tavo {
+
+namespace {
+
+using R = SuccessRule;
+using E = SideEffect;
+
+const CommandRow kRows[] = {
+    {6, withoutRecord<sendIdentificationRequest>, false, R::nonzero, E::none},
+    {7, withRecord<PrinterVersion, readIdentification>, true, R::one, E::none},
+    {8, withoutRecord<sendReceiptTotalsRequest>, false, R::nonzero, E::none},
+    {9, withRecord<TotalsAnswer, readTotals>, true, R::one, E::none},
+    {14, withoutRecord<sendPortInfoRequest>, false, R::nonzero, E::none},
+    {15, withRecord<PortInfo, readPortInfo>, true, R::nonzero, E::none},
+    {16, withoutRecord<sendFiscalMemoryRequest>, false, R::nonzero, E::none},
+    {17, withRecord<FiscalMemoryInfo, readFiscalMemory>, true, R::nonzero, E::none},
+    {25, withRecord<ParamRecord, sendTotalsSelectorRecord>, true, R::nonzero, E::none},
+    {26, withoutRecord<sendInvoiceTotalsRequest>, false, R::nonzero, E::none},
+    {27, withRecord<TotalsAnswer, readTotals>, true, R::nonzero, E::none},
+};
+
+}  // namespace
+
+const CommandRows kDeviceCommandRows = rowsOf(kRows);
+
+}  // namespace tavo

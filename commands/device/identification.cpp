@@ -1,0 +1,74 @@
+#include "commands/device/identification.h"
+
+#include "protocol/answer.h"
+#include "protocol/bounded_text.h"
+#include "protocol/encoding.h"
+#include "protocol/frame.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int32_t kPortInfoCode = 50;
+constexpr size_t kUniqueNumberLength = 13;
+
+int32_t sendQuery(OnlineFDev& device, const char* request) {
+  beginFrame(device);
+  appendRaw(device, request);
+  endFrame(device, 0);
+  return sendRequest(device);
+}
+
+}  // namespace
+
+int32_t sendIdentificationRequest(OnlineFDev& device) { return sendQuery(device, "#v"); }
+int32_t sendReceiptTotalsRequest(OnlineFDev& device) { return sendQuery(device, "23#s"); }
+int32_t sendInvoiceTotalsRequest(OnlineFDev& device) { return sendQuery(device, "22#s"); }
+int32_t sendFiscalMemoryRequest(OnlineFDev& device) { return sendQuery(device, "210#s"); }
+int32_t sendPortInfoRequest(OnlineFDev& device) { return sendQuery(device, "50$i"); }
+
+int32_t readIdentification(OnlineFDev& device, PrinterVersion& record) {
+  if (!readTaggedAnswer(device, "#R")) return 0;
+  copyToField(record.name, nextField(device));
+  copyToField(record.version, fieldUntil(device, static_cast<char>(kEsc)));
+  return 1;
+}
+
+int32_t readTotals(OnlineFDev& device, TotalsAnswer& record) {
+  if (!readTaggedAnswer(device, "#X")) return 0;
+  record.number1 = nextInt(device);
+  record.number2 = nextInt(device);
+  record.number3 = nextInt(device);
+  record.number4 = nextInt(device);
+  nextInt(device);  // field 5 is not kept
+  record.number5 = nextInt(device);
+  record.number6 = nextInt(device);
+  record.number7 = nextInt(device);
+  record.number8 = nextInt(device);
+  for (int32_t& amount : record.amounts1) amount = static_cast<int32_t>(nextAmount(device));
+  record.number9 = nextInt(device);
+  for (int32_t& amount : record.amounts2) amount = static_cast<int32_t>(nextAmount(device));
+  copyToField(record.uniqueNumber,
+              fieldUntil(device, static_cast<char>(kEsc)).substr(0, kUniqueNumberLength));
+  return 1;
+}
+
+int32_t readFiscalMemory(OnlineFDev& device, FiscalMemoryInfo& record) {
+  if (!readTaggedAnswer(device, "#X")) return 0;
+  copyToField(record.text1, nextField(device));
+  copyToField(record.text2, nextField(device));
+  record.number1 = nextInt(device);
+  record.number2 = nextInt(device);
+  record.freeSpace = nextInt(device);
+  record.capacity = nextInt(device);
+  return 1;
+}
+
+int32_t readPortInfo(OnlineFDev& device, PortInfo& record) {
+  if (!readTaggedAnswer(device, "$I")) return 0;
+  copyToField(record.portName, nextField(device));
+  record.infoCode = kPortInfoCode;
+  return 1;
+}
+
+}  // namespace tavo

@@ -1,0 +1,181 @@
+#include "log/comm_log.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/filesystem.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int kDriverMajor = 1;
+constexpr int kDriverMinor = 400;
+
+const char* prefixOf(LogKind kind) {
+  switch (kind) {
+    case LogKind::sent:
+      return "PC -> ";
+    case LogKind::received:
+      return "PC <- ";
+    default:
+      return "MSG ";
+  }
+}
+
+bool isPolishLetter(uint8_t byte) {
+  static constexpr uint8_t letters[] = {0x8C, 0x8F, 0x9C, 0x9F, 0xA3, 0xA5, 0xAF, 0xB3, 0xB9,
+                                        0xBF, 0xC6, 0xCA, 0xD1, 0xD3, 0xE6, 0xEA, 0xF1, 0xF3};
+  for (uint8_t letter : letters) {
+    if (letter == byte) return true;
+  }
+  return false;
+}
+
+std::string timeStamp() {
+  const LocalTime now = localTimeNow();
+  char text[64];
+  std::snprintf(text, sizeof text, "[%d-%02d-%02d %02d:%02d:%02d:%03d]", now.year, now.month,
+                now.day, now.hour, now.minute, now.second, now.millisecond);
+  return text;
+}
+
+// Every folder of the path from the second component on; the first one is
+// the drive (or, on Linux, the root or a relative first folder).
+void createFolderChain(const std::string& folder) {
+  const char separator = pathSeparator();
+  std::string prefix;
+  size_t start = 0;
+  int component = 0;
+  while (start <= folder.size()) {
+    size_t end = folder.find(separator, start);
+    if (end == std::string::npos) end = folder.size();
+    prefix.append(folder, start, end - start);
+    prefix.push_back(separator);
+    if (component > 0 && end > start) makeFolder(prefix);
+    ++component;
+    start = end + 1;
+  }
+}
+
+void reportOpenFailure(int errorNumber) {
+  char text[128];
+  std::snprintf(text, sizeof text, "Blad otwierania logu komunikacyjnego %d\n", errorNumber);
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+std::string driverVersionText() {
+  char text[128];
+  std::snprintf(text, sizeof text, "%s %d.%03d", kLogBannerName, kDriverMajor, kDriverMinor);
+  return text;
+}
+
+std::string logFileName() {
+  const LocalTime now = localTimeNow();
+  char text[64];
+  std::snprintf(text, sizeof text, "%d-%02d-%02d %02d`%02d`%02d.txt", now.year, now.month,
+                now.day, now.hour, now.minute, now.second);
+  return text;
+}
+
+void appendRenderedByte(std::string& out, uint8_t byte) {
+  switch (byte) {
+    case 0x05:
+      out += "<ENQ>";
+      return;
+    case 0x0A:
+      out += "<LF>";
+      return;
+    case 0x0D:
+      out += "<CR>";
+      return;
+    case 0x10:
+      out += "<DLE>";
+      return;
+    case 0x1B:
+      out += "<ESC>";
+      return;
+    default:
+      break;
+  }
+  if ((byte >= 0x20 && byte <= 0x7E) || isPolishLetter(byte)) {
+    out.push_back(static_cast<char>(byte));
+    return;
+  }
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "<%02X>", byte);
+  out += hex;
+}
+
+std::string formatLogLine(const void* data, size_t size, LogKind kind) {
+  std::string raw = timeStamp() + prefixOf(kind);
+  const size_t dataBytes = size < kLogLineDataLimit ? size : kLogLineDataLimit;
+  raw.append(static_cast<const char*>(data), dataBytes);
+
+  std::string line;
+  line.reserve(raw.size() + 64);
+  const size_t rendered = raw.size() < kLogLineDataLimit ? raw.size() : kLogLineDataLimit;
+  for (size_t i = 0; i < rendered; ++i) appendRenderedByte(line, static_cast<uint8_t>(raw[i]));
+  if (raw.size() > kLogLineDataLimit) line += kLogTruncatedMarker;
+  line.push_back('\n');
+  return line;
+}
+
+CommLog::~CommLog() { closeFile(); }
+
+void CommLog::closeFile() {
+  if (file != nullptr) {
+    std::fclose(file);
+    file = nullptr;
+  }
+}
+
+void CommLog::logStart() {
+  if (state == notStarted) {
+    logOpen(folder);
+    logWrite(driverVersionText(), LogKind::message);
+  }
+  state = on;
+}
+
+int32_t CommLog::logOpen(const std::string& requestedFolder) {
+  const std::string folderPath = requestedFolder.empty() ? defaultLogFolder() : requestedFolder;
+  const std::string path = folderPath + pathSeparator() + logFileName();
+  closeFile();
+  // The path buffer of the log is 256 bytes: a longer folder is refused
+  // rather than cut to a folder the installer never named.
+  if (path.size() + 1 > static_cast<size_t>(kLogFileNameLimit)) {
+    reportOpenFailure(ENAMETOOLONG);
+    return 0;
+  }
+  createFolderChain(folderPath);
+  errno = 0;
+  file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) {
+    reportOpenFailure(errno);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CommLog::logWrite(const void* data, size_t size, LogKind kind) {
+  if (size == 0 || file == nullptr) return 0;
+  const std::string line = formatLogLine(data, size, kind);
+  const size_t written = std::fwrite(line.data(), 1, line.size(), file);
+  if (written == 0) return 0;
+  std::fflush(file);
+  return 1;
+}
+
+void CommLog::logEnd() {
+  if (state != on) return;
+  logWrite(std::string("Close port"), LogKind::message);
+  closeFile();
+  state = notStarted;
+}
+
+}  // namespace tavo

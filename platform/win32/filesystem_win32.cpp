@@ -1,0 +1,13 @@
+#include <windows.h>
+
+#include "platform/filesystem.h"
+
+namespace tavo {
+
+char pathSeparator() { return '\\'; }
+
+const char* defaultLogFolder() { return "C:\\Log"; }
+
+void makeFolder(const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }
+
+}  // namespace tavo

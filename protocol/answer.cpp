@@ -1,0 +1,122 @@
+#include "protocol/answer.h"
+
+#include <cctype>
+#include <limits>
+
+#include "protocol/frame.h"
+
+namespace tavo {
+
+namespace {
+
+size_t position(const OnlineFDev& device) { return static_cast<size_t>(device.answerPos); }
+
+bool isFieldEnd(char byte) { return byte == ';' || byte == '/' || byte == '\r'; }
+
+template <typename IsEnd>
+std::string collectUntil(OnlineFDev& device, IsEnd isEnd) {
+  const std::string& answer = device.answerBuffer;
+  size_t pos = position(device);
+  if (pos >= answer.size()) return std::string();
+  const size_t start = pos;
+  while (pos < answer.size() && !isEnd(answer[pos])) ++pos;
+  const std::string field = answer.substr(start, pos - start);
+  device.answerPos = static_cast<int32_t>(pos < answer.size() ? pos + 1 : pos + 1);
+  return field;
+}
+
+// Skips every answer that carries "#Z" at or after answerPos; false when the
+// printer then stays silent.
+bool skipZFrames(OnlineFDev& device) {
+  while (findInAnswer(device, "#Z") != std::string::npos) {
+    const std::string* next = readAnswer(device);
+    if (next == nullptr || next->empty()) return false;
+  }
+  return true;
+}
+
+// Base-10 conversion in the manner of strtol: leading blanks, one sign, then
+// digits up to the first other byte; held at the limits when it overflows.
+int64_t parseSaturated(const std::string& field, int64_t lowest, int64_t highest) {
+  size_t i = 0;
+  while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i]))) ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  const uint64_t limit =
+      negative ? static_cast<uint64_t>(-(lowest + 1)) + 1 : static_cast<uint64_t>(highest);
+  uint64_t value = 0;
+  for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i) {
+    const uint64_t digit = static_cast<uint64_t>(field[i] - '0');
+    if (value > (limit - digit) / 10) return negative ? lowest : highest;
+    value = value * 10 + digit;
+  }
+  if (!negative) return static_cast<int64_t>(value);
+  return value == static_cast<uint64_t>(-(lowest + 1)) + 1 ? lowest : -static_cast<int64_t>(value);
+}
+
+}  // namespace
+
+bool readAnswerSkippingZ(OnlineFDev& device) {
+  const std::string* answer = readAnswer(device);
+  if (answer == nullptr || answer->empty()) return false;
+  return skipZFrames(device);
+}
+
+bool readTaggedAnswer(OnlineFDev& device, const char* tag) {
+  if (!readAnswerSkippingZ(device)) return false;
+  const size_t found = findInAnswer(device, tag);
+  if (found == std::string::npos) return false;
+  device.answerPos = static_cast<int32_t>(found + std::char_traits<char>::length(tag));
+  return true;
+}
+
+size_t findInAnswer(const OnlineFDev& device, const char* text) {
+  if (position(device) > device.answerBuffer.size()) return std::string::npos;
+  return device.answerBuffer.find(text, position(device));
+}
+
+std::string nextField(OnlineFDev& device) { return collectUntil(device, isFieldEnd); }
+
+std::string nextLine(OnlineFDev& device) {
+  return collectUntil(device, [](char byte) { return byte == '\r'; });
+}
+
+std::string fieldUntil(OnlineFDev& device, const char* marker) {
+  const size_t found = findInAnswer(device, marker);
+  if (found == std::string::npos) return std::string();
+  const std::string field = device.answerBuffer.substr(position(device), found - position(device));
+  device.answerPos = static_cast<int32_t>(found + std::char_traits<char>::length(marker));
+  return field;
+}
+
+std::string fieldUntil(OnlineFDev& device, char marker) {
+  const char text[2] = {marker, 0};
+  return fieldUntil(device, text);
+}
+
+int32_t parseInt32(const std::string& field) {
+  return static_cast<int32_t>(parseSaturated(field, std::numeric_limits<int32_t>::min(),
+                                             std::numeric_limits<int32_t>::max()));
+}
+
+int64_t parseInt64(const std::string& field) {
+  return parseSaturated(field, std::numeric_limits<int64_t>::min(),
+                        std::numeric_limits<int64_t>::max());
+}
+
+int32_t nextInt(OnlineFDev& device) {
+  const std::string field = nextField(device);
+  return field.empty() ? -1 : parseInt32(field);
+}
+
+int64_t nextAmount(OnlineFDev& device) {
+  std::string field = nextField(device);
+  if (field.empty()) return -1;
+  std::string digits;
+  for (char byte : field) {
+    if (byte != '.') digits.push_back(byte);
+  }
+  return parseInt64(digits);
+}
+
+}  // namespace tavo

@@ -1,0 +1,35 @@
+#pragma once
+// Walking through the printer's answer in the device's answer buffer: fields
+// end at ';', '/' or CR, numbers are decimal text, amounts carry a point.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "api/device.h"
+
+namespace tavo {
+
+// Reads an answer, skipping whole frames tagged "#Z", and leaves answerPos
+// just after `tag`. False when no answer came or the tag is missing.
+bool readTaggedAnswer(OnlineFDev& device, const char* tag);
+// Like readTaggedAnswer, but an answer without the tag is kept and parsed
+// from where answerPos stands. False only when no answer came.
+bool readAnswerSkippingZ(OnlineFDev& device);
+
+// Offset of `text` at or after answerPos; npos when absent.
+size_t findInAnswer(const OnlineFDev& device, const char* text);
+std::string nextField(OnlineFDev& device);
+std::string nextLine(OnlineFDev& device);
+std::string fieldUntil(OnlineFDev& device, const char* marker);
+std::string fieldUntil(OnlineFDev& device, char marker);
+// -1 for an empty field. A field with no digits gives 0 and a value out of
+// range is held at the range's end: a printer's odd answer never ends the
+// till's process.
+int32_t nextInt(OnlineFDev& device);
+int64_t nextAmount(OnlineFDev& device);
+
+// The decimal conversions behind nextInt and nextAmount.
+int32_t parseInt32(const std::string& field);
+int64_t parseInt64(const std::string& field);
+
+}  // namespace tavo

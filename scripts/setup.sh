@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build and test tavo:
+# the native tool chain, the MinGW-w64 i686 cross compilers (posix threads),
+# 32-bit Wine to run the Windows build, GoogleTest, Google Benchmark and socat.
+# Run as root. Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+need_install() {
+  local missing=0
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing=1
+  done
+  return $missing
+}
+
+PACKAGES=(
+  cmake ninja-build g++ clang libclang-rt-14-dev clang-format
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  socat
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+  wine wine32:i386
+)
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+
+if need_install "${PACKAGES[@]}"; then
+  echo "setup: everything is installed already"
+  exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${PACKAGES[@]}"

@@ -1,0 +1,90 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "transport/socket_api.h"
+
+namespace tavo {
+namespace net {
+
+namespace {
+
+int fd(SocketHandle socket) { return static_cast<int>(socket); }
+
+bool setBlocking(SocketHandle socket, bool blocking) {
+  const int flags = fcntl(fd(socket), F_GETFL, 0);
+  if (flags < 0) return false;
+  const int wanted = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
+  return fcntl(fd(socket), F_SETFL, wanted) == 0;
+}
+
+bool waitConnected(SocketHandle socket, int32_t timeoutMs) {
+  pollfd entry{fd(socket), POLLOUT, 0};
+  int ready;
+  do {
+    ready = poll(&entry, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return false;
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(fd(socket), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
+  errno = error;
+  return error == 0;
+}
+
+}  // namespace
+
+void startup() {}
+
+long lastError() { return errno; }
+
+SocketHandle createTcpSocket() {
+  const int created = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  return created < 0 ? kInvalidSocket : created;
+}
+
+bool connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  if (inet_pton(AF_INET, dottedAddress, &address.sin_addr) != 1) return false;
+  if (!setBlocking(socket, false)) return false;
+  bool connected =
+      ::connect(fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (!connected && errno == EINPROGRESS) connected = waitConnected(socket, timeoutMs);
+  return setBlocking(socket, true) && connected;
+}
+
+bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
+  timeval timeout{};
+  timeout.tv_sec = milliseconds / 1000;
+  timeout.tv_usec = (milliseconds % 1000) * 1000;
+  return setsockopt(fd(socket), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
+}
+
+bool waitReadable(SocketHandle socket, int32_t milliseconds) {
+  pollfd entry{fd(socket), POLLIN, 0};
+  return poll(&entry, 1, milliseconds) > 0;
+}
+
+int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count) {
+  // A printer that went away must not kill the till with SIGPIPE.
+  const ssize_t sent = ::send(fd(socket), data, static_cast<size_t>(count), MSG_NOSIGNAL);
+  return static_cast<int32_t>(sent);
+}
+
+int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
+  const ssize_t received = ::recv(fd(socket), buffer, static_cast<size_t>(count), 0);
+  return received < 0 ? -1 : static_cast<int32_t>(received);
+}
+
+bool closeSocket(SocketHandle socket) { return ::close(fd(socket)) == 0; }
+
+}  // namespace net
+}  // namespace tavo

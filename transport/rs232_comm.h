@@ -1,0 +1,22 @@
+#pragma once
+#include "tavo.h"
+#include "transport/base_comm.h"
+
+namespace tavo {
+
+// A printer on a serial port, read and written directly on the caller's thread.
+class RS232Comm : public BaseComm {
+ public:
+  RS232Comm();
+  ~RS232Comm() override;
+
+  int32_t open(const SerialSettings& settings);
+
+  int32_t reservedOp() override { return 0; }
+  int32_t close() override;
+  int32_t read(uint8_t* buffer, int32_t count) override;
+  int32_t write(const uint8_t* data, int32_t count) override;
+  int32_t purge() override;
+};
+
+}  // namespace tavo

@@ -1,0 +1,30 @@
+#pragma once
+// The few socket calls the TCP/IP transport needs, implemented once with
+// Winsock 2 and once with BSD sockets.
+#include <cstdint>
+
+namespace tavo {
+namespace net {
+
+using SocketHandle = std::intptr_t;
+constexpr SocketHandle kInvalidSocket = -1;
+
+// Starts the socket library (Winsock 2.2); nothing to do on Linux.
+void startup();
+// The socket library's last error code.
+long lastError();
+
+SocketHandle createTcpSocket();
+// Connects to a dotted-decimal IPv4 address; no name lookup. Gives up after
+// `timeoutMs` instead of the system's much longer default.
+bool connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs);
+bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds);
+// True when data (or the peer's close) can be received within `milliseconds`.
+bool waitReadable(SocketHandle socket, int32_t milliseconds);
+int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count);
+// Bytes received, 0 when the peer closed, -1 on an error or time-out.
+int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count);
+bool closeSocket(SocketHandle socket);
+
+}  // namespace net
+}  // namespace tavo

@@ -1,0 +1,95 @@
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "transport/socket_api.h"
+
+namespace tavo {
+namespace net {
+
+namespace {
+
+SOCKET sock(SocketHandle socket) { return static_cast<SOCKET>(socket); }
+
+bool setBlocking(SocketHandle socket, bool blocking) {
+  u_long nonBlocking = blocking ? 0 : 1;
+  return ioctlsocket(sock(socket), FIONBIO, &nonBlocking) == 0;
+}
+
+timeval toTimeval(int32_t milliseconds) {
+  timeval value{};
+  value.tv_sec = milliseconds / 1000;
+  value.tv_usec = (milliseconds % 1000) * 1000;
+  return value;
+}
+
+bool waitConnected(SocketHandle socket, int32_t timeoutMs) {
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(sock(socket), &writable);
+  FD_SET(sock(socket), &failed);
+  timeval timeout = toTimeval(timeoutMs);
+  // Windows reports a refused connection in the except set, not as writable.
+  if (select(0, nullptr, &writable, &failed, &timeout) <= 0) return false;
+  return FD_ISSET(sock(socket), &writable) && !FD_ISSET(sock(socket), &failed);
+}
+
+}  // namespace
+
+void startup() {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+}
+
+long lastError() { return WSAGetLastError(); }
+
+SocketHandle createTcpSocket() {
+  const SOCKET created = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  return created == INVALID_SOCKET ? kInvalidSocket : static_cast<SocketHandle>(created);
+}
+
+bool connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = inet_addr(dottedAddress);
+  // inet_addr answers INADDR_NONE for anything that is not a dotted address,
+  // and for 255.255.255.255, which is no printer either.
+  if (address.sin_addr.s_addr == INADDR_NONE) return false;
+  if (!setBlocking(socket, false)) return false;
+  bool connected =
+      ::connect(sock(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
+    connected = waitConnected(socket, timeoutMs);
+  }
+  return setBlocking(socket, true) && connected;
+}
+
+bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
+  const DWORD timeout = static_cast<DWORD>(milliseconds);
+  return setsockopt(sock(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                    sizeof timeout) == 0;
+}
+
+bool waitReadable(SocketHandle socket, int32_t milliseconds) {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(sock(socket), &readable);
+  timeval timeout = toTimeval(milliseconds);
+  return select(0, &readable, nullptr, nullptr, &timeout) > 0;
+}
+
+int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count) {
+  return ::send(sock(socket), reinterpret_cast<const char*>(data), count, 0);
+}
+
+int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
+  const int received = ::recv(sock(socket), reinterpret_cast<char*>(buffer), count, 0);
+  return received == SOCKET_ERROR ? -1 : received;
+}
+
+bool closeSocket(SocketHandle socket) { return closesocket(sock(socket)) == 0; }
+
+}  // namespace net
+}  // namespace tavo
