@@ -18,8 +18,8 @@ constexpr int32_t kFailure = -1;
 constexpr int32_t kSuccess = 0;
 
 const CommandRows* const kAllCommandRows[] = {
-    &kStatusCommandRows,
-    &kDeviceCommandRows,
+    &kStatusCommandRows, &kDeviceCommandRows,        &kSettingsCommandRows,
+    &kSalesCommandRows,  &kWholeDocumentCommandRows, &kReportCommandRows,
 };
 
 bool succeeded(SuccessRule rule, int32_t result) {
