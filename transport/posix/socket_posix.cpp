@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -58,6 +59,10 @@ bool connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, in
   bool connected =
       ::connect(fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   if (!connected && errno == EINPROGRESS) connected = waitConnected(socket, timeoutMs);
+  // Frames are small and go out back to back ("$r" then "23#s"); Nagle's
+  // algorithm would hold the second one for the printer's delayed ACK.
+  const int noDelay = 1;
+  setsockopt(fd(socket), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
   return setBlocking(socket, true) && connected;
 }
 

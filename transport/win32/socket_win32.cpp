@@ -63,6 +63,11 @@ bool connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, in
   if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
     connected = waitConnected(socket, timeoutMs);
   }
+  // Frames are small and go out back to back ("$r" then "23#s"); Nagle's
+  // algorithm would hold the second one for the printer's delayed ACK.
+  const BOOL noDelay = TRUE;
+  setsockopt(sock(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+             sizeof noDelay);
   return setBlocking(socket, true) && connected;
 }
 
