@@ -1,0 +1,140 @@
+// Receipts as a POS prints them, verified against the printer's totals.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/e2e_fixture.h"
+
+namespace tavo {
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Receipts : public VirtualPrinterTest {
+ protected:
+  void SetUp() override {
+    VirtualPrinterTest::SetUp();
+    if (IsSkipped()) return;
+    logFolder = fs::temp_directory_path() /
+                ("tavo-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(logFolder);
+    fs::create_directories(logFolder);
+    // The log starts with the next connection, so connect again.
+    tavo_close();
+    ASSERT_EQ(tavo_enable_log(logFolder.string().c_str()), 1);
+    ASSERT_EQ(open(kAnswerTimeoutMs), 1);
+  }
+
+  void TearDown() override {
+    VirtualPrinterTest::TearDown();
+    std::error_code ignored;
+    fs::remove_all(logFolder, ignored);
+  }
+
+  std::string logText() {
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(logFolder)) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::ostringstream content;
+      content << file.rdbuf();
+      text += content.str();
+    }
+    return text;
+  }
+
+  int32_t begin(int32_t flags) {
+    ReceiptBegin record;
+    std::memset(&record, 0, sizeof record);
+    record.lineCount = 1;
+    std::strcpy(record.lines[0], "Kasa 1");
+    return tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &record, 0, flags);
+  }
+
+  int32_t item(const char* name, int64_t price, int64_t value, int32_t flags = 0) {
+    ReceiptLine line;
+    std::memset(&line, 0, sizeof line);
+    line.param1 = 1;
+    line.lineForm = 2;
+    std::strcpy(line.name, name);
+    std::strcpy(line.rateSymbol, "A");
+    line.quantity = 100000000;
+    line.price = price;
+    line.value = value;
+    return tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, flags);
+  }
+
+  int32_t end(int64_t total, int32_t discountKind, int32_t discountRate, int32_t flags = 0) {
+    ReceiptEnd record;
+    std::memset(&record, 0, sizeof record);
+    record.total = total;
+    record.discountKind = discountKind;
+    record.discountRate = discountRate;
+    return tavo_ioctrl(TAVO_CODE_RECEIPT_END, &record, 0, flags);
+  }
+
+  fs::path logFolder;
+};
+
+TEST_F(Receipts, VerifiedReceiptPasses) {
+  ASSERT_EQ(control.command("set-totals 500 0"), "ok");
+  ASSERT_EQ(begin(TAVO_AMOUNT_CHECK), 0);
+  ASSERT_EQ(item("Chleb", 150, 150), 0);
+  ASSERT_EQ(item("Mleko", 100, 100), 0);
+  EXPECT_EQ(end(250, 0, 0), 0);
+  EXPECT_NE(control.command("totals").find("750"), std::string::npos);
+}
+
+TEST_F(Receipts, VerifiedReceiptWithAClosingDiscountPasses) {
+  ASSERT_EQ(control.command("set-totals 500 0"), "ok");
+  ASSERT_EQ(begin(TAVO_AMOUNT_CHECK), 0);
+  ASSERT_EQ(item("Chleb", 250, 250), 0);
+  EXPECT_EQ(end(250, 1, 1000), 0);  // 10 %: the printer books 225
+}
+
+TEST_F(Receipts, WrongBookingFailsTheClosingAndIsLogged) {
+  ASSERT_EQ(control.command("book-offset 1"), "ok");
+  ASSERT_EQ(begin(TAVO_AMOUNT_CHECK), 0);
+  ASSERT_EQ(item("Chleb", 250, 250), 0);
+  EXPECT_EQ(end(250, 0, 0), -1);
+  EXPECT_NE(logText().find("MSG B\xB3\xB9" "d por\xF3wnania kwoty"), std::string::npos);
+}
+
+TEST_F(Receipts, UnverifiedReceiptIgnoresTheBooking) {
+  ASSERT_EQ(control.command("book-offset 1"), "ok");
+  ASSERT_EQ(begin(0), 0);
+  ASSERT_EQ(item("Chleb", 250, 250), 0);
+  EXPECT_EQ(end(250, 0, 0), 0);
+}
+
+TEST_F(Receipts, RefusedLineReturnsThePrintersErrorAndMessage) {
+  ASSERT_EQ(begin(0), 0);
+  ASSERT_EQ(control.command("fail-next 16"), "ok");
+  const int32_t result = item("Chleb", 250, 250, TAVO_ERROR_QUERY);
+  EXPECT_EQ(result, 16);
+  const LastError error = lastError();
+  EXPECT_EQ(error.code, 16);
+  EXPECT_STREQ(error.message, "B\xB3\xB9" "d  nazwy towaru");
+  EXPECT_NE(logText().find(std::string("MSG Blad! ") + error.message), std::string::npos);
+}
+
+TEST_F(Receipts, ClosingWithoutAReceiptFailsThroughTheStatusCheck) {
+  EXPECT_EQ(end(100, 0, 0), -1);
+  EXPECT_EQ(lastError().enq.lastCommandOK, 0);
+  EXPECT_NE(lastError().code, 0);
+}
+
+TEST_F(Receipts, CancelClearsTheLastError) {
+  ASSERT_EQ(begin(0), 0);
+  ReceiptCancel cancel;
+  std::memset(&cancel, 0, sizeof cancel);
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_CANCEL, &cancel, 0, 0), 0);
+  const LastError error = lastError();
+  const LastError zeros{};
+  EXPECT_EQ(std::memcmp(&error, &zeros, sizeof error), 0);
+}
+
+}  // namespace
+}  // namespace e2e
+}  // namespace tavo
