@@ -1,0 +1,20 @@
+#pragma once
+// The printer's character set, read back for the paper roll: Windows-1250
+// with the 18 Polish letters at their Mazovia code points.
+
+#include <string>
+#include <string_view>
+
+namespace tavo_sim {
+
+// One printer byte as its Windows-1250 byte (only the 18 letters move).
+unsigned char printerToWindows1250(unsigned char printerByte);
+
+// Printer text as UTF-8. Bytes below 0x80 stay as they are; the five byte
+// values that Windows-1250 leaves undefined come out as '?'.
+std::string printerTextToUtf8(std::string_view printerText);
+
+// The number of characters (not bytes) of a UTF-8 text, for column layout.
+std::size_t utf8Length(std::string_view text);
+
+}  // namespace tavo_sim

@@ -1,0 +1,23 @@
+#pragma once
+// How documents look on the paper roll. Texts arrive in the printer's
+// character set and are printed as UTF-8.
+
+#include <string>
+#include <vector>
+
+#include "core/paper_roll.h"
+#include "core/printer_state.h"
+#include "core/sales_frames.h"
+
+namespace tavo_sim {
+
+void printDocumentHeader(PaperRoll& paper, DocumentKind kind, const std::vector<std::string>& lines);
+void printItemLine(PaperRoll& paper, const ItemLine& line);
+void printClosing(PaperRoll& paper, DocumentKind kind, const Closing& closing,
+                  std::int64_t booked);
+void printCancellation(PaperRoll& paper, const std::vector<std::string>& lines);
+void printDisplayText(PaperRoll& paper, const std::string& printerText);
+void printInvoiceDetails(PaperRoll& paper, const std::vector<std::string>& lines);
+void printRefusal(PaperRoll& paper, const std::string& mnemonic, int errorNumber);
+
+}  // namespace tavo_sim

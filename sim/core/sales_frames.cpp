@@ -1,0 +1,220 @@
+#include "core/sales_frames.h"
+
+#include "core/printer_errors.h"
+#include "core/printer_state.h"
+
+namespace tavo_sim {
+
+std::int64_t roundedPart(std::int64_t amount, std::int64_t rate) {
+  const std::int64_t product = amount * rate;
+  const std::int64_t quotient = product / 10000;
+  const std::int64_t remainder = product - quotient * 10000;
+  return remainder >= 5000 ? quotient + 1 : quotient;
+}
+
+std::int64_t applyAdjustment(std::int64_t total, std::int64_t kind, std::int64_t value) {
+  switch (kind) {
+    case 1: return total - roundedPart(total, value);
+    case 2: return total + roundedPart(total, value);
+    case 3: return total - value;
+    case 4: return total + value;
+    default: return total;
+  }
+}
+
+namespace {
+
+bool isDecimalNumber(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  if (!parseInteger(whole) || whole.front() == '-') return false;
+  if (point == std::string_view::npos) return true;
+  const std::string_view fraction = text.substr(point + 1);
+  return !fraction.empty() && parseInteger(fraction) && fraction.front() != '-';
+}
+
+// "2", "1.50000000", "0.5", optionally followed by a blank and a unit.
+bool isQuantity(std::string_view quantity) {
+  return isDecimalNumber(quantity.substr(0, quantity.find(' ')));
+}
+
+// The piece "A/3.50/7/" (possibly followed by a discount "amount/text")
+// split at its first three '/'; none when it does not have that shape.
+struct RatePiece {
+  std::string rate;
+  std::string price;
+  std::string value;
+  std::string rest;
+};
+
+std::optional<RatePiece> splitRatePiece(std::string_view piece) {
+  const std::size_t first = piece.find('/');
+  if (first == std::string_view::npos || first > 1) return std::nullopt;
+  const std::size_t second = piece.find('/', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::size_t third = piece.find('/', second + 1);
+  if (third == std::string_view::npos) return std::nullopt;
+  return RatePiece{std::string(piece.substr(0, first)),
+                   std::string(piece.substr(first + 1, second - first - 1)),
+                   std::string(piece.substr(second + 1, third - second - 1)),
+                   std::string(piece.substr(third + 1))};
+}
+
+// Index of the rate piece: after the name and the quantity, and after the
+// description when the "^l" form carries one.
+std::optional<std::size_t> findRatePiece(const std::vector<std::string>& pieces) {
+  for (std::size_t i = 2; i < pieces.size() && i <= 3; ++i) {
+    if (splitRatePiece(pieces[i])) return i;
+  }
+  return std::nullopt;
+}
+
+bool acceptsRate(const Frame& frame, const std::string& rate) {
+  if (rate.size() != 1) return false;
+  // The numbered "$l" (one parameter) names the item by number and sends
+  // the rate letter P: the rate stored with the item.
+  if (rate == "P") return frame.params.size() == 1;
+  return rateIndex(rate[0]) >= 0;
+}
+
+std::optional<int> readDiscount(const std::string& rest, ItemLine& line) {
+  if (rest.empty()) return std::nullopt;
+  const std::size_t slash = rest.find('/');
+  const auto amount = parseAmount(std::string_view(rest).substr(0, slash));
+  if (slash == std::string::npos || !amount) return errors::kItemValue;
+  line.discountAmount = *amount;
+  line.discountText = rest.substr(slash + 1);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<ItemLine, int> parseItemLine(const Frame& frame) {
+  const std::vector<std::string> pieces = splitOn(frame.data, kCr);
+  ItemLine line;
+  line.name = pieces.front();
+  if (line.name.empty()) return errors::kItemName;
+  const auto rateAt = findRatePiece(pieces);
+  if (!rateAt) return pieces.size() < 3 ? errors::kItemQuantity : errors::kItemPrice;
+  if (*rateAt == 3) line.description = pieces[1];
+  line.quantity = pieces[*rateAt - 1];
+  if (!isQuantity(line.quantity)) return errors::kItemQuantity;
+
+  const RatePiece ratePiece = *splitRatePiece(pieces[*rateAt]);
+  if (!acceptsRate(frame, ratePiece.rate)) return errors::kItemRate;
+  line.rateSymbol = ratePiece.rate[0];
+  const auto price = parseAmount(ratePiece.price);
+  if (!price) return errors::kItemPrice;
+  const auto value = parseAmount(ratePiece.value);
+  if (!value) return errors::kItemValue;
+  line.price = *price;
+  line.value = *value;
+  if (const auto refused = readDiscount(ratePiece.rest, line)) return *refused;
+  if (frame.mnemonic == "$l" && *rateAt + 1 < pieces.size()) line.extraText = pieces[*rateAt + 1];
+  return line;
+}
+
+std::optional<LinesAndAmounts> splitLinesAndAmounts(const Bytes& data) {
+  LinesAndAmounts result;
+  const std::size_t lastCr = data.rfind(kCr);
+  std::string_view amountsText = data;
+  if (lastCr != Bytes::npos) {
+    result.lines = splitOn(std::string_view(data).substr(0, lastCr), kCr);
+    amountsText = std::string_view(data).substr(lastCr + 1);
+  }
+  std::vector<std::string> amounts = splitOn(amountsText, '/');
+  amounts.pop_back();  // what follows the last '/', empty in a well-formed frame
+  for (const std::string& text : amounts) {
+    const auto amount = parseAmount(text);
+    if (!amount) return std::nullopt;
+    result.amounts.push_back(*amount);
+  }
+  return result;
+}
+
+bool isCancellation(const Frame& frame) {
+  return frame.mnemonic == "$e" && frame.params.size() == 1;
+}
+
+namespace {
+
+Adjustment adjustmentOfKind(std::int64_t kind) {
+  switch (kind) {
+    case 1: return Adjustment::DiscountPercent;
+    case 2: return Adjustment::MarkupPercent;
+    case 3: return Adjustment::DiscountAmount;
+    case 4: return Adjustment::MarkupAmount;
+    default: return Adjustment::None;
+  }
+}
+
+// A closing that books its total after a discount or markup of the given
+// kind (0 to 4) and value.
+Closing closingOfKind(LinesAndAmounts parts, std::int64_t total, std::int64_t kind,
+                      std::int64_t value) {
+  Closing closing;
+  closing.lines = std::move(parts.lines);
+  closing.total = total;
+  closing.adjustment = adjustmentOfKind(kind);
+  closing.adjustmentValue = value;
+  closing.booked = applyAdjustment(total, kind, value);
+  return closing;
+}
+
+// The receipt "$e": rate;lines;0;kind;0 after the first parameter and the
+// amounts amount1/total/amount3. A rate, or kind 1, means a discount whose
+// rate is amount3 when that is positive; kind 2 a markup by amount3. The
+// library's expected totals follow the same rule.
+Closing receiptClosing(LinesAndAmounts parts, std::int64_t rate, std::int64_t kind) {
+  const std::int64_t total = parts.amounts[1];
+  const std::int64_t amount3 = parts.amounts.size() > 2 ? parts.amounts[2] : 0;
+  if (rate == 0 && kind == 0) return closingOfKind(std::move(parts), total, 0, 0);
+  if (kind == 1 || rate != 0) {
+    const std::int64_t used = amount3 > 0 ? static_cast<std::int32_t>(amount3 & 0xFFFFFFFF) : rate;
+    return closingOfKind(std::move(parts), total, 1, used);
+  }
+  if (kind == 2) return closingOfKind(std::move(parts), total, 2, amount3);
+  return closingOfKind(std::move(parts), total, 0, 0);
+}
+
+std::variant<Closing, int> parseEndFrame(const Frame& frame, LinesAndAmounts parts) {
+  const bool receiptForm = frame.params.size() == 6;
+  if (!receiptForm && frame.params.size() != 9) return errors::kParameterCount;
+  if (parts.amounts.size() < 2) return errors::kTotalOrDiscount;
+  const auto kind = frame.intParam(4);
+  if (!kind) return errors::kParameter;
+  if (receiptForm) {
+    const auto rate = parseAmount(frame.param(1));
+    if (!rate) return errors::kParameter;
+    return receiptClosing(std::move(parts), *rate, *kind);
+  }
+  const std::int64_t total = parts.amounts[1];
+  const std::int64_t value = parts.amounts.size() > 2 ? parts.amounts[2] : 0;
+  return closingOfKind(std::move(parts), total, *kind, value);
+}
+
+// "$x": 5;0;1;kind;... and the amounts total/value/...; "$y": the kind is
+// its fifth parameter and the value its third amount.
+std::variant<Closing, int> parseTransactionEnd(const Frame& frame, LinesAndAmounts parts) {
+  const bool extended = frame.mnemonic == "$y";
+  const std::size_t kindAt = extended ? 4 : 3;
+  const std::size_t valueAt = extended ? 2 : 1;
+  if (frame.params.size() <= kindAt) return errors::kParameterCount;
+  const auto kind = frame.intParam(kindAt);
+  if (!kind) return errors::kParameter;
+  if (parts.amounts.size() <= valueAt) return errors::kTotalOrDiscount;
+  const std::int64_t total = parts.amounts[0];
+  const std::int64_t value = parts.amounts[valueAt];
+  return closingOfKind(std::move(parts), total, *kind, value);
+}
+
+}  // namespace
+
+std::variant<Closing, int> parseClosing(const Frame& frame) {
+  auto parts = splitLinesAndAmounts(frame.data);
+  if (!parts) return errors::kTotalOrDiscount;
+  if (frame.mnemonic == "$e") return parseEndFrame(frame, std::move(*parts));
+  return parseTransactionEnd(frame, std::move(*parts));
+}
+
+}  // namespace tavo_sim
