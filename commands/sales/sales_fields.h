@@ -1,0 +1,82 @@
+#pragma once
+// Pieces every sales frame is made of: a text line, a run of text lines
+// picked by a caller's count, numbers and amounts with their separators,
+// the quantity that may come as a number or as the caller's own text, and
+// the checksummed frame end with the write.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "api/device.h"
+#include "protocol/bounded_text.h"
+#include "protocol/encoding.h"
+#include "protocol/frame.h"
+
+namespace tavo {
+namespace sales {
+
+constexpr char kCr = '\r';
+// A quantity text longer than this is the caller's mistake; no quantity is
+// sent for it.
+constexpr size_t kMaxQuantityText = 10;
+
+// How many of an array's `capacity` elements a caller's count selects: none
+// for a count of 0 or less, never more than the array holds, so a count
+// that is too large can never make a frame read past the record.
+inline size_t entriesTaken(int32_t count, size_t capacity) {
+  if (count <= 0) return 0;
+  const size_t wanted = static_cast<size_t>(count);
+  return wanted < capacity ? wanted : capacity;
+}
+
+// A number followed by its separator, as parameters stand before a
+// mnemonic; an amount followed by '/', as amounts stand after the texts.
+inline void appendIntParameter(OnlineFDev& device, int32_t value) {
+  appendInt(device, value);
+  appendRaw(device, ';');
+}
+
+inline void appendAmountField(OnlineFDev& device, int64_t amount) {
+  appendAmount(device, amount);
+  appendRaw(device, '/');
+}
+
+// A text always sent: an empty one goes out as a lone CR.
+template <size_t Width>
+void appendTextLine(OnlineFDev& device, const char (&field)[Width]) {
+  appendPrinterText(device, field);
+  appendRaw(device, kCr);
+}
+
+// The first `count` of `lines` (cut to the array), one text line each.
+template <size_t Lines, size_t Width>
+void appendTextLines(OnlineFDev& device, const char (&lines)[Lines][Width], int32_t count) {
+  const size_t taken = entriesTaken(count, Lines);
+  for (size_t i = 0; i < taken; ++i) appendTextLine(device, lines[i]);
+}
+
+// The caller's quantity text unchanged when it has 1 to 10 characters, the
+// numeric quantity when the text is empty, and nothing for a longer text.
+template <size_t Width>
+void appendQuantityField(OnlineFDev& device, int64_t quantity, const char (&text)[Width]) {
+  const std::string written = boundedText(text);
+  if (written.empty()) {
+    appendQuantity(device, quantity);
+  } else if (written.size() <= kMaxQuantityText) {
+    appendRaw(device, written);
+  }
+}
+
+template <size_t Width>
+bool isEmpty(const char (&field)[Width]) {
+  return field[0] == '\0';
+}
+
+// Every sales frame ends with the checksum; the result is the write's.
+inline int32_t finishAndSend(OnlineFDev& device) {
+  endFrame(device, 1);
+  return sendRequest(device);
+}
+
+}  // namespace sales
+}  // namespace tavo
