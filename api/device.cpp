@@ -2,7 +2,21 @@
 
 namespace tavo {
 
-std::unique_ptr<OnlineFDev> theDevice;
+namespace {
+
+// Holds the pointer without ever destroying it; constant-initialized, so it
+// is usable before any other static initializer runs.
+union DeviceHolder {
+  constexpr DeviceHolder() : device() {}
+  ~DeviceHolder() {}
+  std::unique_ptr<OnlineFDev> device;
+};
+
+DeviceHolder deviceHolder;
+
+}  // namespace
+
+std::unique_ptr<OnlineFDev>& theDevice = deviceHolder.device;
 
 int32_t logMessage(OnlineFDev& device, const std::string& text) {
   device.logEnabled = 1;

@@ -48,8 +48,11 @@ class OnlineFDev : public BaseFDev {
   int32_t initValue;
 };
 
-// The current device; null until the first tavo_init.
-extern std::unique_ptr<OnlineFDev> theDevice;
+// The current device; null until the first tavo_init. It is never destroyed
+// by the library's unloading: a device still open when the process ends keeps
+// its port and its log as they are, and no socket or thread code runs while
+// the system is taking the library down.
+extern std::unique_ptr<OnlineFDev>& theDevice;
 
 // The library's diagnostic message: switches the device's log on and writes
 // a message line when the transport's log is on. 1 when a line was written.

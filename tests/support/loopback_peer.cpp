@@ -4,8 +4,11 @@
 #include <cstring>
 
 #ifdef _WIN32
+// winsock2.h before windows.h, which would bring in the old winsock.h.
+// clang-format off
 #include <winsock2.h>
 #include <windows.h>
+// clang-format on
 #else
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -74,15 +77,13 @@ Winsock loadWinsock() {
   Winsock api;
   HMODULE module = LoadLibraryA("ws2_32.dll");
   if (module == nullptr) return api;
-  api.loaded = lookUp(module, "WSAStartup", api.startup) && lookUp(module, "socket", api.socket) &&
-               lookUp(module, "bind", api.bind) && lookUp(module, "listen", api.listen) &&
-               lookUp(module, "accept", api.accept) &&
-               lookUp(module, "getsockname", api.getsockname) &&
-               lookUp(module, "connect", api.connect) && lookUp(module, "send", api.send) &&
-               lookUp(module, "recv", api.recv) &&
-               lookUp(module, "closesocket", api.closesocket) &&
-               lookUp(module, "select", api.select) &&
-               lookUp(module, "ioctlsocket", api.ioctlsocket);
+  api.loaded =
+      lookUp(module, "WSAStartup", api.startup) && lookUp(module, "socket", api.socket) &&
+      lookUp(module, "bind", api.bind) && lookUp(module, "listen", api.listen) &&
+      lookUp(module, "accept", api.accept) && lookUp(module, "getsockname", api.getsockname) &&
+      lookUp(module, "connect", api.connect) && lookUp(module, "send", api.send) &&
+      lookUp(module, "recv", api.recv) && lookUp(module, "closesocket", api.closesocket) &&
+      lookUp(module, "select", api.select) && lookUp(module, "ioctlsocket", api.ioctlsocket);
   if (api.loaded) {
     WSADATA data;
     api.loaded = api.startup(MAKEWORD(2, 2), &data) == 0;
@@ -158,8 +159,8 @@ int receiveSome(PeerSocket socket, char* buffer, int count) {
 bool sendAll(PeerSocket socket, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const int sent = winsock()->send(raw(socket), bytes.data() + done,
-                                     static_cast<int>(bytes.size() - done), 0);
+    const int sent =
+        winsock()->send(raw(socket), bytes.data() + done, static_cast<int>(bytes.size() - done), 0);
     if (sent <= 0) return false;
     done += static_cast<size_t>(sent);
   }
@@ -218,7 +219,8 @@ int receiveSome(PeerSocket socket, char* buffer, int count) {
 bool sendAll(PeerSocket socket, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t sent = ::send(raw(socket), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    const ssize_t sent =
+        ::send(raw(socket), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (sent <= 0) return false;
     done += static_cast<size_t>(sent);
   }

@@ -1,0 +1,281 @@
+// Connections and their communication logs through the real library: a
+// stand-in printer on 127.0.0.1, log files in temporary folders, the log
+// switch and folder as the caller changes them, and what is left when the
+// process ends with a connection still open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tavo.h"
+#include "tests/support/log_files.h"
+#include "tests/support/loopback_peer.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using tavo::testing::LoopbackPeer;
+using tavo::testing::TempFolder;
+using Lines = std::vector<std::string>;
+
+const std::string kBanner = "MSG TAVOLK DLL 1.400";
+const std::string kOpenPort = "MSG Open port";
+const std::string kTcpOpen = "MSG TCP Port Open OK";
+const std::string kClosePort = "MSG Close port";
+const std::string kVersionRequest("\x1b\x50\x23\x76\x1b\x5c", 6);
+
+std::string paramsLine(uint16_t port) {
+  return "MSG Params: hostname:127.0.0.1 port: " + std::to_string(port);
+}
+
+template <typename Body>
+std::string stdoutOf(Body body) {
+  ::testing::internal::CaptureStdout();
+  body();
+  return ::testing::internal::GetCapturedStdout();
+}
+
+class ConnectionLog : public ::testing::Test {
+ protected:
+  ConnectionLog() : folder("api-log") {}
+  void SetUp() override {
+    ASSERT_EQ(tavo_init(0), 1);
+    ASSERT_TRUE(peer.listening());
+  }
+  // Closes the connection and its log file, and leaves a device with the
+  // log off for whatever runs next.
+  void TearDown() override { tavo_init(0); }
+
+  int32_t openPeer() { return tavo_open_tcpip("127.0.0.1", peer.port()); }
+  int32_t openNowhere() {
+    return tavo_open_tcpip("127.0.0.1", tavo::testing::unusedLoopbackPort());
+  }
+  int32_t openPeerWithTimeOut(int32_t answerTimeoutMs) {
+    TcpSettings settings;
+    std::memset(&settings, 0, sizeof settings);
+    std::strcpy(settings.host, "127.0.0.1");
+    settings.port = peer.port();
+    settings.answerTimeoutMs = answerTimeoutMs;
+    return tavo_open_tcpip_ex(&settings);
+  }
+  Lines lines() const { return tavo::testing::onlyLogBodies(folder.path()); }
+
+  TempFolder folder;
+  LoopbackPeer peer;
+};
+
+TEST_F(ConnectionLog, NothingListeningShowsNoParametersLine) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  EXPECT_EQ(openNowhere(), 0);
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen}));
+  EXPECT_EQ(tavo_close(), 1);
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen, kClosePort}));
+}
+
+TEST_F(ConnectionLog, AHostNameIsNotLookedUpAndTheTransportStaysUntilClose) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  EXPECT_EQ(tavo_open_tcpip("localhost", peer.port()), 0);
+  EXPECT_FALSE(peer.waitForConnections(1, 100));
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen}));
+  EXPECT_EQ(tavo_close(), 1);
+  EXPECT_EQ(lines().back(), kClosePort);
+}
+
+TEST_F(ConnectionLog, ThePrinterVersionComesFromTheIdentificationAnswer) {
+  peer.answerNextRequest("\x1bP1#RTAVO ONLINE;1.05/2\x1b\\");
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  ASSERT_EQ(openPeer(), 1);
+  PrinterVersion version;
+  std::memset(&version, 'x', sizeof version);
+  EXPECT_EQ(tavo_prn_version(&version), 1);
+  EXPECT_STREQ(version.name, "TAVO ONLINE");
+  EXPECT_STREQ(version.version, "1.05/2");
+  EXPECT_EQ(peer.received(), kVersionRequest);
+  // The request as sent, the answer as one line, nothing byte by byte.
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen, paramsLine(peer.port()),
+                            "PC -> <ESC>P#v<ESC>\\", "PC <- <ESC>P1#RTAVO ONLINE;1.05/2<ESC>\\"}));
+}
+
+TEST_F(ConnectionLog, ASilentPrinterGivesAnEmptyVersionAndNoAnswerLine) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  ASSERT_EQ(openPeerWithTimeOut(150), 1);
+  PrinterVersion version;
+  std::memset(&version, 'x', sizeof version);
+  EXPECT_EQ(tavo_prn_version(&version), 1);
+  EXPECT_STREQ(version.name, "");
+  EXPECT_STREQ(version.version, "");
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen, paramsLine(peer.port()),
+                            "PC -> <ESC>P#v<ESC>\\"}));
+}
+
+TEST_F(ConnectionLog, ASecondInitClosesTheConnection) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  ASSERT_EQ(openPeer(), 1);
+  ASSERT_EQ(tavo_init(0), 1);
+  EXPECT_EQ(lines().back(), kClosePort);
+  EXPECT_TRUE(peer.waitForClientGone(3000));
+  EXPECT_EQ(tavo_close(), 1);
+}
+
+TEST_F(ConnectionLog, AMessageWhileTheLogIsOffStartsTheLogOfTheNextTransport) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  ASSERT_EQ(tavo_disable_log(), 1);
+  EXPECT_EQ(tavo_log_msg("not written"), 0);
+  EXPECT_TRUE(tavo::testing::filesIn(folder.path()).empty());
+  EXPECT_EQ(openNowhere(), 0);
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen}));
+}
+
+TEST_F(ConnectionLog, EnablingTheLogOfAnOpenConnectionStartsItAtOnce) {
+  ASSERT_EQ(openPeer(), 1);
+  EXPECT_EQ(tavo_log_msg("before"), 0);
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  EXPECT_EQ(tavo_log_msg("after"), 1);
+  EXPECT_EQ(lines(), (Lines{kBanner, "MSG after"}));
+}
+
+TEST_F(ConnectionLog, ANewFolderWhileAFileIsOpenKeepsTheFile) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  ASSERT_EQ(openPeer(), 1);
+  const std::string other = folder.below({"other"});
+  ASSERT_EQ(tavo_enable_log(other.c_str()), 1);
+  EXPECT_EQ(tavo_log_msg("still the first file"), 1);
+  EXPECT_EQ(lines().back(), "MSG still the first file");
+  EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+TEST_F(ConnectionLog, DisablingKeepsTheFileAndClosingThenWritesNoClosePort) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  ASSERT_EQ(openPeer(), 1);
+  ASSERT_EQ(tavo_disable_log(), 1);
+  const Lines before = lines();
+  EXPECT_EQ(tavo_close(), 1);
+  EXPECT_EQ(lines(), before);
+  EXPECT_EQ(before.back(), paramsLine(peer.port()));
+  // Later transports start without a log.
+  EXPECT_EQ(openNowhere(), 0);
+  EXPECT_EQ(tavo_close(), 1);
+  EXPECT_EQ(lines(), before);
+}
+
+TEST_F(ConnectionLog, TheFolderChainIsCreated) {
+  const std::string chain = folder.below({"Logs", "Fiscal", "Till1"});
+  ASSERT_EQ(tavo_enable_log(chain.c_str()), 1);
+  EXPECT_EQ(openNowhere(), 0);
+  const std::vector<std::filesystem::path> files = tavo::testing::filesIn(chain);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(
+      tavo::testing::matchesShape(files[0].filename().string(), tavo::testing::kLogFileNameShape))
+      << files[0];
+  EXPECT_EQ(tavo::testing::logBodies(files[0]), (Lines{kBanner, kOpenPort, kTcpOpen}));
+}
+
+TEST_F(ConnectionLog, AnOverLongFolderIsRefusedCleanly) {
+  const std::string tooLong =
+      folder.below({std::string(150, 'a'), std::string(150, 'b'), std::string(150, 'c')});
+  ASSERT_EQ(tavo_enable_log(tooLong.c_str()), 1);
+  const std::string printed = stdoutOf([&] { EXPECT_EQ(openNowhere(), 0); });
+  EXPECT_EQ(printed.compare(0, 37, "Blad otwierania logu komunikacyjnego "), 0) << printed;
+  EXPECT_EQ(printed.back(), '\n');
+  EXPECT_EQ(tavo_log_msg("dropped"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(ConnectionLog, AnOverLongMessageIsCutInItsLine) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  EXPECT_EQ(openNowhere(), 0);
+  const std::string message(5000, 'A');
+  EXPECT_EQ(tavo_log_msg(message.c_str()), 1);
+  // 3996 rendered positions: 25 of time stamp, 4 of "MSG ", then the text.
+  EXPECT_EQ(lines().back(), "MSG " + std::string(3996 - 25 - 4, 'A') + "  !!((log truncated))!!  ");
+}
+
+TEST_F(ConnectionLog, MessagesKeepTheirPolishLetters) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  EXPECT_EQ(openNowhere(), 0);
+  EXPECT_EQ(tavo_log_msg("B\xB3\xB9\x64 por\xF3wnania kwoty"), 1);
+  EXPECT_EQ(tavo_log_msg(""), 0);
+  EXPECT_EQ(lines().back(), "MSG B\xB3\xB9\x64 por\xF3wnania kwoty");
+}
+
+TEST_F(ConnectionLog, ASerialPortNameIsCutToNineCharacters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no serial port to open on this system";
+#else
+  // A pseudo-terminal stands in for the port; its name is padded with
+  // extra slashes to exactly nine characters, and three more are added.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  const std::string prefix = "/dev/pts/";
+  ASSERT_EQ(slave.compare(0, prefix.size(), prefix), 0) << slave;
+  const std::string number = slave.substr(prefix.size());
+  ASSERT_LE(number.size(), 5u);
+  const std::string nine = "pts/" + std::string(5 - number.size(), '/') + number;
+  ASSERT_EQ(nine.size(), 9u);
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  EXPECT_EQ(tavo_open_serial((nine + "XYZ").c_str(), 9600, 0), 1);
+  EXPECT_EQ(tavo_close(), 1);
+  const Lines logged = lines();
+  const std::string params = "MSG Params: portname: " + nine + " baudrate: 9600 flowcontrol:Brak";
+  bool found = false;
+  for (const std::string& line : logged) found = found || line == params;
+  EXPECT_TRUE(found) << ::testing::PrintToString(logged);
+  close(master);
+#endif
+}
+
+// The process ends with a connection open: the library's unloading must
+// not close it, so the log ends where the caller left it.
+constexpr const char* kUnloadFolderVariable = "TAVO_TEST_UNLOAD_FOLDER";
+
+void setVariable(const std::string& value) {
+#ifdef _WIN32
+  _putenv((std::string(kUnloadFolderVariable) + "=" + value).c_str());
+#else
+  if (value.empty()) {
+    unsetenv(kUnloadFolderVariable);
+  } else {
+    setenv(kUnloadFolderVariable, value.c_str(), 1);
+  }
+#endif
+}
+
+[[noreturn]] void openThenExit(const std::string& folder) {
+  tavo_init(0);
+  tavo_enable_log(folder.c_str());
+  tavo_open_tcpip("127.0.0.1", tavo::testing::unusedLoopbackPort());
+  std::exit(0);
+}
+
+TEST(UnloadingDeathTest, LeavesAnOpenTransportAndItsLogAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child process runs this test again from its start and finds the
+  // parent's folder in its environment.
+  std::unique_ptr<TempFolder> own;
+  std::string folderText;
+  if (const char* inherited = std::getenv(kUnloadFolderVariable)) {
+    folderText = inherited;
+  } else {
+    own = std::make_unique<TempFolder>("unload");
+    folderText = own->text();
+    setVariable(folderText);
+  }
+  EXPECT_EXIT(openThenExit(folderText), ::testing::ExitedWithCode(0), "");
+  setVariable("");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(tavo::testing::onlyLogBodies(own->path()), (Lines{kBanner, kOpenPort, kTcpOpen}));
+}
+
+}  // namespace

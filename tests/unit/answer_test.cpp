@@ -1,0 +1,218 @@
+// Taking the printer's answers apart: fields, lines, text up to a marker,
+// numbers and amounts, and finding the awaited answer behind "#Z" frames.
+#include "protocol/answer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+#include <string>
+
+#include "tests/unit/scripted_transport.h"
+
+namespace tavo {
+namespace {
+
+using testing::answerFrame;
+using testing::ScriptedDevice;
+
+class Parsing : public ::testing::Test {
+ protected:
+  void answer(const std::string& bytes) {
+    device.answerBuffer = bytes;
+    device.answerPos = 0;
+  }
+  OnlineFDev device{0};
+};
+
+TEST_F(Parsing, FieldsEndAtSemicolonSlashOrCarriageReturn) {
+  answer("A;B/C\rD");
+  EXPECT_EQ(nextField(device), "A");
+  EXPECT_EQ(nextField(device), "B");
+  EXPECT_EQ(nextField(device), "C");
+  EXPECT_EQ(nextField(device), "D");
+  EXPECT_EQ(device.answerPos, 8);  // one past the end
+  EXPECT_EQ(nextField(device), "");
+  EXPECT_EQ(nextField(device), "");
+  EXPECT_EQ(device.answerPos, 8);
+}
+
+TEST_F(Parsing, EmptyFieldsAndLineFeedsAreKept) {
+  answer("A;;x\ny/");
+  EXPECT_EQ(nextField(device), "A");
+  EXPECT_EQ(nextField(device), "");
+  EXPECT_EQ(nextField(device), "x\ny");
+  EXPECT_EQ(device.answerPos, 7);
+  EXPECT_EQ(nextField(device), "");
+}
+
+TEST_F(Parsing, ALineKeepsItsSemicolonsAndSlashes) {
+  answer("x;y/z\r");
+  EXPECT_EQ(nextLine(device), "x;y/z");
+  EXPECT_EQ(device.answerPos, 6);
+  EXPECT_EQ(nextLine(device), "");
+}
+
+TEST_F(Parsing, ALastLineWithoutCarriageReturnRunsToTheEnd) {
+  answer("one\rtwo;2");
+  EXPECT_EQ(nextLine(device), "one");
+  EXPECT_EQ(nextLine(device), "two;2");
+  EXPECT_EQ(device.answerPos, 10);
+}
+
+TEST_F(Parsing, FieldUntilTakesTheTextBeforeTheMarker) {
+  answer("name;1.0/b;c\x1b\\");
+  EXPECT_EQ(nextField(device), "name");
+  EXPECT_EQ(fieldUntil(device, '\x1b'), "1.0/b;c");
+  EXPECT_EQ(device.answerPos, 13);  // just past ESC
+}
+
+TEST_F(Parsing, FieldUntilWithAMissingMarkerTakesNothing) {
+  answer("abc;def");
+  nextField(device);
+  EXPECT_EQ(fieldUntil(device, '\x1b'), "");
+  EXPECT_EQ(device.answerPos, 4);
+  EXPECT_EQ(nextField(device), "def");
+}
+
+TEST_F(Parsing, FieldUntilLooksOnlyAtOrAfterThePosition) {
+  answer("ab|cd|ef");
+  EXPECT_EQ(fieldUntil(device, "|"), "ab");
+  EXPECT_EQ(fieldUntil(device, "|"), "cd");
+  EXPECT_EQ(fieldUntil(device, "|"), "");
+  EXPECT_EQ(device.answerPos, 6);
+  answer("xxabyy");
+  EXPECT_EQ(fieldUntil(device, "ab"), "xx");
+  EXPECT_EQ(device.answerPos, 4);
+  answer("|rest");
+  EXPECT_EQ(fieldUntil(device, "|"), "");
+  EXPECT_EQ(device.answerPos, 1);
+}
+
+TEST_F(Parsing, FindInAnswerSearchesFromThePositionWithoutMovingIt) {
+  answer("#Z;#R;#Z");
+  EXPECT_EQ(findInAnswer(device, "#Z"), 0u);
+  device.answerPos = 1;
+  EXPECT_EQ(findInAnswer(device, "#Z"), 6u);
+  EXPECT_EQ(findInAnswer(device, "#E"), std::string::npos);
+  EXPECT_EQ(device.answerPos, 1);
+  device.answerPos = 9;  // past the end after a last field
+  EXPECT_EQ(findInAnswer(device, "Z"), std::string::npos);
+}
+
+struct NumberCase {
+  const char* field;
+  int64_t value;
+};
+
+class NextInt : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NextInt, ConvertsOneFieldAndMovesPastIt) {
+  OnlineFDev device(0);
+  device.answerBuffer = std::string(GetParam().field) + ";next";
+  EXPECT_EQ(nextInt(device), GetParam().value);
+  EXPECT_EQ(nextField(device), "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, NextInt,
+    ::testing::Values(NumberCase{"12", 12}, NumberCase{"12abc", 12}, NumberCase{"", -1},
+                      NumberCase{" -7", -7}, NumberCase{"+8", 8}, NumberCase{"007", 7},
+                      NumberCase{"0", 0}, NumberCase{"-1", -1},
+                      NumberCase{"2147483647", std::numeric_limits<int32_t>::max()},
+                      NumberCase{"-2147483648", std::numeric_limits<int32_t>::min()},
+                      // Out of range: held at the range's end.
+                      NumberCase{"2147483648", std::numeric_limits<int32_t>::max()},
+                      NumberCase{"99999999999999999999999", std::numeric_limits<int32_t>::max()},
+                      NumberCase{"-2147483649", std::numeric_limits<int32_t>::min()},
+                      // No digits at all.
+                      NumberCase{"abc", 0}, NumberCase{"-", 0}, NumberCase{" ", 0}));
+
+TEST(NextIntAtTheEnd, IsMinusOneForAMissingField) {
+  OnlineFDev device(0);
+  device.answerBuffer = "5";
+  EXPECT_EQ(nextInt(device), 5);
+  EXPECT_EQ(nextInt(device), -1);
+  EXPECT_EQ(nextInt(device), -1);
+}
+
+class NextAmount : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NextAmount, DropsThePointsOfOneField) {
+  OnlineFDev device(0);
+  device.answerBuffer = std::string(GetParam().field) + "/next";
+  EXPECT_EQ(nextAmount(device), GetParam().value);
+  EXPECT_EQ(nextField(device), "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, NextAmount,
+    ::testing::Values(NumberCase{"12.34", 1234}, NumberCase{"0.05", 5}, NumberCase{"12.3", 123},
+                      NumberCase{"12", 12}, NumberCase{"", -1}, NumberCase{"-1.50", -150},
+                      NumberCase{"1.2.3", 123}, NumberCase{"0.00", 0},
+                      NumberCase{"21474836.98", 2147483698},
+                      NumberCase{"92233720368547758.07", std::numeric_limits<int64_t>::max()},
+                      NumberCase{"99999999999999999999.99", std::numeric_limits<int64_t>::max()},
+                      NumberCase{"-99999999999999999999.99", std::numeric_limits<int64_t>::min()},
+                      NumberCase{"x.y", 0}));
+
+using Clock = std::chrono::steady_clock;
+
+TEST(ReadTaggedAnswer, StandsJustAfterTheTag) {
+  ScriptedDevice scripted;
+  scripted.transport->serve(answerFrame("1#Rname;1.0"));
+  ASSERT_TRUE(readTaggedAnswer(*scripted.device, "#R"));
+  EXPECT_EQ(scripted.device->answerPos, 5);
+  EXPECT_EQ(nextField(*scripted.device), "name");
+}
+
+TEST(ReadTaggedAnswer, SkipsAZFrameBeforeTheAnswer) {
+  ScriptedDevice scripted;
+  scripted.transport->serve(answerFrame("#Zbusy") + answerFrame("#Rname;1.0"));
+  ASSERT_TRUE(readTaggedAnswer(*scripted.device, "#R"));
+  EXPECT_EQ(scripted.device->answerBuffer, answerFrame("#Rname;1.0"));
+  EXPECT_EQ(nextField(*scripted.device), "name");
+}
+
+TEST(ReadTaggedAnswer, SkipsManyZFrames) {
+  ScriptedDevice scripted;
+  for (int i = 0; i < 6; ++i) scripted.transport->serve(answerFrame("#Z" + std::to_string(i)));
+  scripted.transport->serve(answerFrame("#X1;2"));
+  ASSERT_TRUE(readTaggedAnswer(*scripted.device, "#X"));
+  EXPECT_EQ(nextInt(*scripted.device), 1);
+  EXPECT_EQ(scripted.transport->pendingBytes(), 0u);
+}
+
+TEST(ReadTaggedAnswer, SkipsAZFrameThatAlsoCarriesTheTag) {
+  ScriptedDevice scripted;
+  scripted.transport->serve(answerFrame("#Z#Rwrong") + answerFrame("#Rright"));
+  ASSERT_TRUE(readTaggedAnswer(*scripted.device, "#R"));
+  EXPECT_EQ(fieldUntil(*scripted.device, '\x1b'), "right");
+}
+
+TEST(ReadTaggedAnswer, FailsAfterTheTimeOutWhenOnlyZFramesCome) {
+  ScriptedDevice scripted;
+  scripted.device->answerTimeoutMs = 60;
+  scripted.transport->serve(answerFrame("#Z") + answerFrame("#Z"));
+  const Clock::time_point start = Clock::now();
+  EXPECT_FALSE(readTaggedAnswer(*scripted.device, "#R"));
+  const long long elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_GE(elapsed, 60 - 25);
+  EXPECT_LT(elapsed, 60 + 3000);
+}
+
+TEST(ReadTaggedAnswer, FailsOnSilenceOnAMissingTagAndWithoutTransport) {
+  ScriptedDevice silent;
+  EXPECT_FALSE(readTaggedAnswer(*silent.device, "#R"));
+
+  ScriptedDevice other;
+  other.transport->serve(answerFrame("#E5"));
+  EXPECT_FALSE(readTaggedAnswer(*other.device, "#R"));
+
+  OnlineFDev unattached(0);
+  EXPECT_FALSE(readTaggedAnswer(unattached, "#R"));
+}
+
+}  // namespace
+}  // namespace tavo
