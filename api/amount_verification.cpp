@@ -149,7 +149,7 @@ int64_t invoiceTotals(OnlineFDev& device) {
   return sum;
 }
 
-bool startVerification(OnlineFDev& device, int32_t code, int32_t flags) {
+bool startVerification(OnlineFDev* device, int32_t code, int32_t flags) {
   TransactionState& state = theTransactionState;
   if ((flags & TAVO_AMOUNT_CHECK) == 0) {
     if (isOpeningCode(code)) state.verifyAmounts = 0;
@@ -158,7 +158,8 @@ bool startVerification(OnlineFDev& device, int32_t code, int32_t flags) {
   clearTransactionState();
   state.verifyAmounts = 1;
   if (!isOpeningCode(code)) return true;
-  state.startTotal = opensReceipt(code) ? receiptTotals(device) : invoiceTotals(device);
+  if (device == nullptr) return false;
+  state.startTotal = opensReceipt(code) ? receiptTotals(*device) : invoiceTotals(*device);
   return state.startTotal != kTotalsUnreadable;
 }
 

@@ -17,8 +17,9 @@ int64_t receiptTotals(OnlineFDev& device);
 int64_t invoiceTotals(OnlineFDev& device);
 
 // The dispatcher's prologue; false when the start total cannot be read, in
-// which case the opening command must not be sent.
-bool startVerification(OnlineFDev& device, int32_t code, int32_t flags);
+// which case the opening command must not be sent. Without a device (null)
+// an opening code finds no start total; any other code needs none.
+bool startVerification(OnlineFDev* device, int32_t code, int32_t flags);
 // Sets expectedTotal from the closing record of `code`.
 void setExpectedTotal(int32_t code, const void* record);
 // Reads endTotal after a closing and compares; logs the failure.

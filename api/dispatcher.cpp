@@ -16,6 +16,8 @@ namespace {
 
 constexpr int32_t kFailure = -1;
 constexpr int32_t kSuccess = 0;
+// The code that does nothing: it touches neither the device nor the printer.
+constexpr int32_t kEmptyCode = 32;
 
 const CommandRows* const kAllCommandRows[] = {
     &kStatusCommandRows, &kDeviceCommandRows,        &kSettingsCommandRows,
@@ -84,7 +86,9 @@ int32_t applyErrorQuery(OnlineFDev& device, int32_t result) {
   if (enq.lastCommandOK == 1) return result;
 
   LastError& lastError = theTransactionState.lastError;
-  if (sendErrorQuery(device) != 0) readErrorIntoLastError(device, lastError);
+  // An error query that never reached the printer must not hand back the
+  // code of some earlier failure.
+  if (sendErrorQuery(device) == 0 || readErrorIntoLastError(device, lastError) == 0) return result;
   translateError(lastError);
   if (lastError.message[0] == '\0') return result;
   logMessage(device, std::string("Blad! ") + lastError.message);
@@ -118,13 +122,18 @@ int32_t runCommand(OnlineFDev& device, const CommandRow& row, void* record, int3
 }
 
 int32_t dispatch(int32_t code, void* record, int32_t flags) {
-  if (!theDevice) return kFailure;
-  OnlineFDev& device = *theDevice;
   const CommandRow* row = findCommand(code);
   // A code that needs a record and gets none sends nothing.
   if (row != nullptr && row->needsRecord && record == nullptr) return kFailure;
-  if (!startVerification(device, code, flags)) return kFailure;
+  if (!startVerification(theDevice.get(), code, flags)) return kFailure;
   if (row == nullptr) return kFailure;
+  // Without a device only the empty code runs, and only while no flag asks
+  // the printer something.
+  if (!theDevice) {
+    const bool asksPrinter = (flags & (TAVO_STATUS_CHECK | TAVO_ERROR_QUERY)) != 0;
+    return row->code == kEmptyCode && !asksPrinter ? kSuccess : kFailure;
+  }
+  OnlineFDev& device = *theDevice;
 
   int32_t result = runCommand(device, *row, record, flags);
   if (result == kFailure) return kFailure;

@@ -1,5 +1,6 @@
 #include "protocol/status.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,7 +59,8 @@ int hexValue(char c) {
 }
 
 // Two characters read as a hexadecimal number the way strtol reads them:
-// leading digits count, a pair with no digit at all keeps `previous`.
+// a leading blank is skipped (" 5" is 5), leading digits count, and a pair
+// with no digit at all keeps `previous`.
 uint32_t nextHexByte(OnlineFDev& device, uint32_t previous) {
   const std::string& answer = device.answerBuffer;
   char pair[2] = {0, 0};
@@ -67,9 +69,12 @@ uint32_t nextHexByte(OnlineFDev& device, uint32_t previous) {
     if (at < answer.size()) pair[i] = answer[at];
   }
   device.answerPos += 2;
-  const int high = hexValue(pair[0]);
+  const bool leadingBlank = std::isspace(static_cast<unsigned char>(pair[0])) != 0;
+  const char* digits = leadingBlank ? pair + 1 : pair;
+  const size_t count = leadingBlank ? 1 : 2;
+  const int high = hexValue(digits[0]);
   if (high < 0) return previous;
-  const int low = hexValue(pair[1]);
+  const int low = count == 2 ? hexValue(digits[1]) : -1;
   return low < 0 ? static_cast<uint32_t>(high) : static_cast<uint32_t>(high * 16 + low);
 }
 
