@@ -410,7 +410,8 @@ typedef struct PortInfo {
 /* Send TAVO_CODE_INFO_REQUEST with the sub-code, then read the answer with
    the reader whose layout matches that sub-code (the library does not check
    the pairing). Numbers missing from a short answer are -1, texts empty.
-   Meaning of the fields is the printer's. */
+   Texts are cut to their field: "at most N characters" leaves the field's
+   last byte a terminator. Meaning of the fields is the printer's. */
 #define TAVO_CODE_INFO_REQUEST  42  /* sub-code, "$i"; InfoRequest */
 #define TAVO_CODE_INFO_READ43   43  /* "$I" answer; InfoAnswer43 */
 #define TAVO_CODE_INFO_READ53   53  /* "$I" answer; InfoAnswer53 */
@@ -626,11 +627,13 @@ typedef struct DisplayText {
     char    text[500]; /* text; form feed, CR and LF are sent unchanged */
 } DisplayText;
 
-/* Codes 402 and 403 (268 bytes). */
+/* Codes 402 and 403 (268 bytes). The answer is ESC P <params> "#Z" <text>
+   ESC '\'; code 403 fails when it carries no "#Z" (eParams is then empty,
+   eText untouched). A second "#Z" belongs to the text. */
 typedef struct EQuery {
     int32_t eNumber;     /* sent by code 402 */
-    char    eParams[5];  /* filled by code 403: answer text before "#Z" */
-    char    eText[256];  /* filled by code 403: rest of the answer; at most 255 characters */
+    char    eParams[5];  /* filled by code 403: answer text before the first "#Z"; at most 4 characters */
+    char    eText[256];  /* filled by code 403: the rest after that "#Z" up to the frame end; at most 255 characters */
     uint8_t pad1[3];     /* alignment */
 } EQuery;
 
@@ -991,15 +994,36 @@ typedef struct ZRecord {
 
 /* --- Whole receipt in one call ---------------------------------------- */
 #define TAVO_CODE_WHOLE_RECEIPT  214  /* whole receipt, always verified; WholeReceipt */
+/* How often codes 214 and 304 ask for the printer's totals, before the
+   document and again after its closing, before they give up with -1. */
+#define TAVO_TOTALS_ATTEMPTS 3
 
-/* Whole receipt (278296 bytes - allocate it on the heap), code 214. The
-   closing record used is written by the call (counts, sums, lists). */
+/* Whole receipt (278296 bytes - allocate it on the heap), code 214.
+   Sends, in this order: header; each item line, with yLine right after line
+   number yLineAfter; the nLines whose amount is not 0; the lLines whose
+   amountB is not 0; entriesA ("6$d"); entriesB ("10$d"); the closing chosen
+   by closingKind; after a compact "$y" closing (listMode 3) also the first
+   wRecordCount wRecords ("$w" variant 1) and zRecord ("$z").
+   The call always checks the printer's receipt totals: they must grow by
+   exactly the closing record's total (no discount or markup enters the
+   sum); otherwise it returns -1 and writes the amount-comparison error to
+   the communication log. The totals are asked for at most
+   TAVO_TOTALS_ATTEMPTS times before the receipt and as often after the
+   closing, each time waiting up to the answer time-out (5000 ms by default);
+   a printer that never answers fails the call with -1 (before the receipt:
+   nothing is printed).
+   Refused with -1 before anything is sent: a count above its limit below;
+   with closingKind 2 in the full form (listMode not 3), an entry among the
+   first 32 of either list whose entryNumber is outside -99..999 or whose
+   quantity text, when used, is longer than 15 characters (they would not fit
+   numbersA/B and quantitiesA/B).
+   The closing record used is written by the call (counts, sums, lists). */
 typedef struct WholeReceipt {
-    int32_t           closingKind;    /* 0 receiptEnd ("$e"), 1 transactionEnd ("$x"), 2 transactionEndExt ("$y"); other: fails */
-    int32_t           entryCountA;    /* used elements of entriesA, at most 100 */
-    int32_t           entryCountB;    /* used elements of entriesB, at most 100 */
-    int32_t           lineCount;      /* used elements of lines, at most 200 */
-    int32_t           wRecordCount;   /* used elements of wRecords, at most 200 */
+    int32_t           closingKind;    /* 0 receiptEnd ("$e"), 1 transactionEnd ("$x"), 2 transactionEndExt ("$y"); other: no closing, fails */
+    int32_t           entryCountA;    /* used elements of entriesA, at most 100 (more: refused) */
+    int32_t           entryCountB;    /* used elements of entriesB, at most 100 (more: refused) */
+    int32_t           lineCount;      /* used elements of lines, at most 200 (more: refused) */
+    int32_t           wRecordCount;   /* used elements of wRecords, at most 200 (more: refused, whatever closingKind) */
     int32_t           yLineAfter;     /* yLine is sent after item line number yLineAfter (from 1); 0: none */
     ReceiptBegin      header;         /* opening */
     ReceiptLine       lines[200];     /* item lines */
@@ -1093,10 +1117,15 @@ typedef struct InvoiceDetails {
 /* --- Whole invoice in one call ---------------------------------------- */
 #define TAVO_CODE_WHOLE_INVOICE  304  /* whole invoice, always verified; WholeInvoice */
 
-/* Whole invoice (88688 bytes - allocate it on the heap), code 304. */
+/* Whole invoice (88688 bytes - allocate it on the heap), code 304.
+   Sends header, the item lines and the closing; the result rests on the
+   printer's invoice totals alone: 0 when they grew by exactly
+   invoiceEnd.total (for both closings), -1 otherwise. The totals are asked
+   for as by code 214 (at most TAVO_TOTALS_ATTEMPTS times before and as often
+   after, each up to the answer time-out). The record is only read. */
 typedef struct WholeInvoice {
-    int32_t        closingKind; /* 0 close with invoiceEnd; 1 send details, close with receiptEnd; other: fails */
-    int32_t        lineCount;   /* used elements of lines, at most 200 */
+    int32_t        closingKind; /* 0 close with invoiceEnd; 1 send details, close with receiptEnd, then the status check; other: no closing, fails */
+    int32_t        lineCount;   /* used elements of lines, at most 200 (more: refused before anything is sent) */
     InvoiceBegin   header;      /* opening */
     ReceiptLine    lines[200];  /* item lines */
     InvoiceEnd     invoiceEnd;  /* closing for kind 0; its total is the expected increase for both kinds */
@@ -1108,7 +1137,10 @@ typedef struct WholeInvoice {
 /* 6. Reports and non-fiscal printouts                                     */
 /* ====================================================================== */
 /* Optional texts are left out when empty. Date parts and report numbers are
-   texts, sent as given. */
+   texts, sent as given. Every text is read up to its NUL and never beyond
+   its field: a text that fills its field without a terminator is sent as
+   the whole field (so the 256-byte texts at the end of these records send
+   at most 256 bytes). */
 
 /* --- Daily and periodic reports --------------------------------------- */
 #define TAVO_CODE_DAILY_REPORT                100  /* "#r"; DailyReportRequest */
@@ -1121,7 +1153,8 @@ typedef struct DailyReportRequest {
     char month[3];   /* month as text */
     char day[3];     /* day as text */
     char text1[9];   /* first trailing text, at most 8 characters; empty = not sent */
-    char text2[256]; /* second trailing text; empty = not sent; at most 255 characters */
+    char text2[256]; /* second trailing text; empty = not sent; at most 255 characters;
+                        read up to its NUL, at most 256 bytes */
 } DailyReportRequest;
 
 /* Periodic report (336 bytes), codes 103 (dates) and 104 (numbers). */
@@ -1137,7 +1170,8 @@ typedef struct PeriodicReportRequest {
     char    text1[33];      /* first trailing text, at most 32 characters; empty = not sent */
     char    text2[9];       /* second trailing text, at most 8 characters; empty = not sent */
     char    fromNumber[11]; /* 104: first report number, as text */
-    char    toNumber[256];  /* 104: last report number, as text; at most 255 characters */
+    char    toNumber[256];  /* 104: last report number, as text; at most 255 characters;
+                               read up to its NUL, at most 256 bytes */
     uint8_t pad1[3];        /* alignment */
 } PeriodicReportRequest;
 
@@ -1168,12 +1202,15 @@ typedef struct FReportRequest {
     int64_t amounts[23];       /* twenty-three amounts, grosze, always sent */
     char    text4[6];          /* at most 5 characters */
     char    text5[6];          /* at most 5 characters */
-    char    text6[256];        /* always sent; at most 255 characters */
+    char    text6[256];        /* always sent; at most 255 characters; read up to its NUL,
+                                  at most 256 bytes */
     uint8_t pad1[4];           /* alignment */
 } FReportRequest;
 
 /* "#m" report with three lists (3024 bytes), code 111. The counts are sent
-   as they are; at most 32 A, 32 B and 16 C entries are read. */
+   as they are; at most 32 A, 32 B and 16 C entries are read, and every C
+   entry beyond the sixteenth is sent as an empty number. A cCount above
+   1024 is refused: nothing is sent and the call fails. */
 typedef struct MReportRequest {
     int32_t aCount;          /* entries in list A (a text and two amounts each) */
     int32_t bCount;          /* entries in list B (a text each) */
@@ -1198,7 +1235,7 @@ typedef struct MReportRequest {
     int64_t amount8;         /* eighth fixed amount */
     char    text6[10];       /* texts 6 to 8, always sent */
     char    text7[10];
-    char    text8[256];      /* at most 255 characters */
+    char    text8[256];      /* at most 255 characters; read up to its NUL, at most 256 bytes */
     uint8_t pad1[4];         /* alignment */
 } MReportRequest;
 
@@ -1219,14 +1256,16 @@ typedef struct CashMoveRequest {
     uint8_t reserved1[4]; /* alignment, not read */
     int64_t amount;       /* amount moved, grosze */
     char    text1[10];    /* at most 9 characters; empty = neither text is sent */
-    char    text2[256];   /* sent only together with text1; at most 255 characters */
+    char    text2[256];   /* sent only together with text1; at most 255 characters;
+                             read up to its NUL, at most 256 bytes */
     uint8_t pad1[6];      /* alignment */
 } CashMoveRequest;
 
 /* "#t" printout (265 bytes), code 108. */
 typedef struct TReportRequest {
     char text1[9];   /* at most 8 characters; empty = not sent */
-    char text2[256]; /* empty = not sent; at most 255 characters */
+    char text2[256]; /* empty = not sent; at most 255 characters; read up to its NUL,
+                        at most 256 bytes */
 } TReportRequest;
 
 /* "@PR" (284 bytes), code 109. */
@@ -1234,7 +1273,8 @@ typedef struct PrRequest {
     int32_t number1;   /* first number */
     int32_t number2;   /* second number */
     char    text1[20]; /* at most 19 characters; always sent */
-    char    text2[256]; /* always sent; at most 255 characters */
+    char    text2[256]; /* always sent; at most 255 characters; read up to its NUL,
+                           at most 256 bytes */
 } PrRequest;
 
 /* "@PMR" (288 bytes), code 110. */
@@ -1243,18 +1283,21 @@ typedef struct PmrRequest {
     int32_t number1;    /* first number */
     int32_t number2;    /* second number */
     char    text1[20];  /* at most 19 characters; always sent */
-    char    text2[256]; /* always sent; at most 255 characters */
+    char    text2[256]; /* always sent; at most 255 characters; read up to its NUL,
+                           at most 256 bytes */
 } PmrRequest;
 
 /* "#p" and "#q" frames (296 bytes), codes 500 and 501. */
 typedef struct PFrameRequest {
     int32_t param1;     /* parameter before "#p" (500); not read by 501 */
     char    text1[33];  /* at most 32 characters; always sent */
-    char    text2[256]; /* always sent; at most 255 characters */
+    char    text2[256]; /* always sent; at most 255 characters; read up to its NUL,
+                           at most 256 bytes */
     uint8_t pad1[3];    /* alignment */
 } PFrameRequest;
 
-/* "#P" answer (48 bytes), code 503. */
+/* "#P" answer (48 bytes), code 503. Texts are stored as received, cut to
+   their fields, always with a terminating NUL. */
 typedef struct PAnswer {
     char    text1[33]; /* answer field 1, at most 32 characters */
     char    text2[11]; /* answer field 2, at most 10 characters */
@@ -1274,7 +1317,8 @@ typedef struct ORangeRequest {
     int64_t toNumber;     /* 106: last number of the range */
     char    option[3];    /* short text after the range, at most 2 characters */
     char    fromText[11]; /* 105: start of the range, at most 10 characters */
-    char    toText[256];  /* 105: end of the range; at most 255 characters */
+    char    toText[256];  /* 105: end of the range; at most 255 characters; read up to its NUL,
+                             at most 256 bytes */
     uint8_t pad1[2];      /* alignment */
 } ORangeRequest;
 
