@@ -13,27 +13,24 @@ size_t position(const OnlineFDev& device) { return static_cast<size_t>(device.an
 
 bool isFieldEnd(char byte) { return byte == ';' || byte == '/' || byte == '\r'; }
 
+// ESC only ever starts the frame end, so the last field of an answer stops
+// there too: its text does not carry the ESC '\\' along, and every field
+// asked for after it comes back empty.
 template <typename IsEnd>
 std::string collectUntil(OnlineFDev& device, IsEnd isEnd) {
   const std::string& answer = device.answerBuffer;
   size_t pos = position(device);
   if (pos >= answer.size()) return std::string();
   const size_t start = pos;
-  while (pos < answer.size() && !isEnd(answer[pos])) ++pos;
+  while (pos < answer.size() && !isEnd(answer[pos]) && answer[pos] != static_cast<char>(kEsc)) {
+    ++pos;
+  }
   const std::string field = answer.substr(start, pos - start);
-  device.answerPos = static_cast<int32_t>(pos < answer.size() ? pos + 1 : pos + 1);
+  const bool atFrameEnd = pos < answer.size() && answer[pos] == static_cast<char>(kEsc);
+  device.answerPos = static_cast<int32_t>(atFrameEnd ? pos : pos + 1);
   return field;
 }
 
-// Skips every answer that carries "#Z" at or after answerPos; false when the
-// printer then stays silent.
-bool skipZFrames(OnlineFDev& device) {
-  while (findInAnswer(device, "#Z") != std::string::npos) {
-    const std::string* next = readAnswer(device);
-    if (next == nullptr || next->empty()) return false;
-  }
-  return true;
-}
 
 // Base-10 conversion in the manner of strtol: leading blanks, one sign, then
 // digits up to the first other byte; held at the limits when it overflows.
@@ -55,6 +52,15 @@ int64_t parseSaturated(const std::string& field, int64_t lowest, int64_t highest
 }
 
 }  // namespace
+
+bool skipZFrames(OnlineFDev& device) {
+  for (size_t skipped = 0; findInAnswer(device, "#Z") != std::string::npos; ++skipped) {
+    if (skipped == kMaxSkippedZFrames) return false;
+    const std::string* next = readAnswer(device);
+    if (next == nullptr || next->empty()) return false;
+  }
+  return true;
+}
 
 bool readAnswerSkippingZ(OnlineFDev& device) {
   const std::string* answer = readAnswer(device);

@@ -9,9 +9,16 @@
 
 namespace tavo {
 
+// A printer sends a few "#Z" frames before an answer; one that sends nothing
+// else is broken, and a query gives up on it after this many.
+constexpr size_t kMaxSkippedZFrames = 1000;
+
 // Reads an answer, skipping whole frames tagged "#Z", and leaves answerPos
 // just after `tag`. False when no answer came or the tag is missing.
 bool readTaggedAnswer(OnlineFDev& device, const char* tag);
+// Reads on past every answer that carries "#Z" at or after answerPos; false
+// when the printer then stays silent or sends nothing but "#Z" frames.
+bool skipZFrames(OnlineFDev& device);
 // Like readTaggedAnswer, but an answer without the tag is kept and parsed
 // from where answerPos stands. False only when no answer came.
 bool readAnswerSkippingZ(OnlineFDev& device);

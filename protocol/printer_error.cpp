@@ -22,11 +22,7 @@ int32_t readErrorCode(OnlineFDev& device, ErrorCodeAnswer& record) {
 
 int32_t readErrorIntoLastError(OnlineFDev& device, LastError& lastError) {
   const std::string* answer = readAnswer(device);
-  if (answer == nullptr) return 0;
-  while (findInAnswer(device, "#Z") != std::string::npos) {
-    const std::string* next = readAnswer(device);
-    if (next == nullptr || next->empty()) return 0;
-  }
+  if (answer == nullptr || !skipZFrames(device)) return 0;
   const size_t tag = findInAnswer(device, "#E");
   if (tag != std::string::npos) device.answerPos = static_cast<int32_t>(tag + 2);
   lastError.code = nextInt(device);

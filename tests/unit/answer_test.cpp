@@ -37,6 +37,18 @@ TEST_F(Parsing, FieldsEndAtSemicolonSlashOrCarriageReturn) {
   EXPECT_EQ(device.answerPos, 8);
 }
 
+TEST_F(Parsing, TheLastFieldStopsAtTheFrameEnd) {
+  answer(answerFrame("#Ptext;12"));
+  device.answerPos = 4;
+  EXPECT_EQ(nextField(device), "text");
+  EXPECT_EQ(nextField(device), "12");
+  EXPECT_EQ(nextField(device), "");
+  EXPECT_EQ(nextInt(device), -1);
+  device.answerPos = 4;
+  EXPECT_EQ(nextLine(device), "text;12");
+  EXPECT_EQ(nextLine(device), "");
+}
+
 TEST_F(Parsing, EmptyFieldsAndLineFeedsAreKept) {
   answer("A;;x\ny/");
   EXPECT_EQ(nextField(device), "A");
@@ -181,6 +193,16 @@ TEST(ReadTaggedAnswer, SkipsManyZFrames) {
   ASSERT_TRUE(readTaggedAnswer(*scripted.device, "#X"));
   EXPECT_EQ(nextInt(*scripted.device), 1);
   EXPECT_EQ(scripted.transport->pendingBytes(), 0u);
+}
+
+// A printer that sends nothing but "#Z" frames, without a pause, would keep
+// a query reading for ever; it is given up on after a bounded number.
+TEST(ReadTaggedAnswer, GivesUpOnAnEndlessStreamOfZFrames) {
+  ScriptedDevice scripted;
+  for (size_t i = 0; i < kMaxSkippedZFrames + 5; ++i) scripted.transport->serve(answerFrame("#Z"));
+  scripted.transport->serve(answerFrame("#Rlate"));
+  EXPECT_FALSE(readTaggedAnswer(*scripted.device, "#R"));
+  EXPECT_GT(scripted.transport->pendingBytes(), 0u);
 }
 
 TEST(ReadTaggedAnswer, SkipsAZFrameThatAlsoCarriesTheTag) {

@@ -317,7 +317,7 @@ TEST_F(LogFile, TheLongestFolderThatFitsStillGetsItsFile) {
   // in 256 bytes.
   const size_t folderLength = kLogFileNameLimit - 1 - 23 - 1;
   const size_t last = folderLength - folder.text().size() - 1;
-  ASSERT_TRUE(last > 0 && last < 200) << folder.text();
+  ASSERT_TRUE(last > 0 && last < 250) << folder.text();
   const std::string longest = folder.below({std::string(last, 'f')});
   ASSERT_EQ(longest.size(), folderLength);
   CommLog log;

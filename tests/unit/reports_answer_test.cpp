@@ -83,12 +83,12 @@ TEST_F(ReportPAnswer, FailsWithoutATransport) {
   EXPECT_TRUE(recordUntouched());
 }
 
-// Missing fields come back empty and as -1. The last field present runs to
-// the end of the answer, its frame end included, as the printer sent it.
+// Missing fields come back empty and as -1; the last field present stops at
+// the frame end.
 TEST_F(ReportPAnswer, AShortAnswerLeavesTheMissingFieldsEmpty) {
   transport->serve(answerFrame("#Pab"));
   ASSERT_EQ(read(), 0);
-  EXPECT_EQ(std::string(answer.record.text1), "ab\x1b\\");
+  EXPECT_EQ(std::string(answer.record.text1), "ab");
   EXPECT_STREQ(answer.record.text2, "");
   EXPECT_EQ(answer.record.number, -1);
   EXPECT_TRUE(markersUntouched());
