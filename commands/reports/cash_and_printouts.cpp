@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "commands/reports/report_fields.h"
+#include "protocol/frame_fields.h"
 #include "protocol/answer.h"
 #include "protocol/bounded_text.h"
 
 namespace tavo {
 
-using reports::appendAmountField;
-using reports::appendNumberField;
-using reports::appendTextLine;
-using reports::appendTextLineIfSet;
-using reports::finishAndSend;
-using reports::isEmpty;
+using fields::appendAmountField;
+using fields::appendNumberField;
+using fields::appendTextLine;
+using fields::appendTextLineIfSet;
+using fields::finishAndSend;
+using fields::isEmpty;
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <iterator>
 
-#include "commands/reports/report_fields.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 
-using reports::appendAmountField;
-using reports::appendTextLine;
-using reports::appendTextLineIfSet;
-using reports::entriesTaken;
-using reports::finishAndSend;
-using reports::kSeparator;
+using fields::appendAmountField;
+using fields::appendTextLine;
+using fields::appendTextLineIfSet;
+using fields::entriesTaken;
+using fields::finishAndSend;
+using fields::kSeparator;
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "commands/reports/daily_reports.h"
 
-#include "commands/reports/report_fields.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 
-using reports::appendTextField;
-using reports::appendTextLineIfSet;
-using reports::finishAndSend;
-using reports::isEmpty;
-using reports::kSeparator;
+using fields::appendTextField;
+using fields::appendTextLineIfSet;
+using fields::finishAndSend;
+using fields::isEmpty;
+using fields::kSeparator;
 
 namespace {
 

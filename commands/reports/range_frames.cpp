@@ -1,13 +1,13 @@
 #include "commands/reports/range_frames.h"
 
-#include "commands/reports/report_fields.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 
-using reports::appendTextField;
-using reports::appendTextLine;
-using reports::finishAndSend;
-using reports::kSlash;
+using fields::appendTextField;
+using fields::appendTextLine;
+using fields::finishAndSend;
+using fields::kSlash;
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include <iterator>
 
-#include "commands/sales/sales_fields.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 
-using sales::appendAmountField;
-using sales::appendIntParameter;
-using sales::appendTextLine;
-using sales::appendTextLines;
-using sales::entriesTaken;
-using sales::finishAndSend;
-using sales::isEmpty;
-using sales::kCr;
+using fields::appendAmountField;
+using fields::appendIntParameter;
+using fields::appendTextLine;
+using fields::appendTextLines;
+using fields::entriesTaken;
+using fields::finishAndSend;
+using fields::isEmpty;
+using fields::kCr;
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "commands/sales/invoice.h"
 
-#include "commands/sales/sales_fields.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 
-using sales::appendAmountField;
-using sales::appendIntParameter;
-using sales::appendTextLine;
-using sales::appendTextLines;
-using sales::finishAndSend;
-using sales::kCr;
+using fields::appendAmountField;
+using fields::appendIntParameter;
+using fields::appendTextLine;
+using fields::appendTextLines;
+using fields::finishAndSend;
+using fields::kCr;
 
 namespace {
 

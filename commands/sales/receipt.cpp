@@ -1,16 +1,16 @@
 #include "commands/sales/receipt.h"
 
-#include "commands/sales/sales_fields.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 
-using sales::appendAmountField;
-using sales::appendQuantityField;
-using sales::appendTextLine;
-using sales::appendTextLines;
-using sales::finishAndSend;
-using sales::isEmpty;
-using sales::kCr;
+using fields::appendAmountField;
+using fields::appendQuantityField;
+using fields::appendTextLine;
+using fields::appendTextLines;
+using fields::finishAndSend;
+using fields::isEmpty;
+using fields::kCr;
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "commands/sales/w_z_frames.h"
 
-#include "commands/sales/sales_fields.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 
-using sales::appendIntParameter;
-using sales::appendTextLine;
-using sales::appendTextLines;
-using sales::finishAndSend;
-using sales::isEmpty;
-using sales::kCr;
+using fields::appendIntParameter;
+using fields::appendTextLine;
+using fields::appendTextLines;
+using fields::finishAndSend;
+using fields::isEmpty;
+using fields::kCr;
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "commands/sales/closing.h"
 #include "commands/sales/receipt.h"
 #include "commands/sales/receipt_lines.h"
-#include "commands/sales/sales_fields.h"
+#include "protocol/frame_fields.h"
 #include "commands/sales/w_z_frames.h"
 #include "protocol/answer.h"
 #include "protocol/bounded_text.h"
 
 namespace tavo {
 
-using sales::entriesTaken;
+using fields::entriesTaken;
 
 namespace {
 

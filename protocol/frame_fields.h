@@ -1,6 +1,7 @@
 #pragma once
-// Pieces every sales frame is made of: a text line, a run of text lines
-// picked by a caller's count, numbers and amounts with their separators,
+// Pieces that document and report frames are made of: texts closed by CR
+// (optional ones dropped with their CR when empty), numbers and amounts
+// with their separators, the run of list entries a caller's count selects,
 // the quantity that may come as a number or as the caller's own text, and
 // the checksummed frame end with the write.
 #include <cstddef>
@@ -13,9 +14,11 @@
 #include "protocol/frame.h"
 
 namespace tavo {
-namespace sales {
+namespace fields {
 
 constexpr char kCr = '\r';
+constexpr char kSlash = '/';
+constexpr char kSeparator = ';';
 // A quantity text longer than this is the caller's mistake; no quantity is
 // sent for it.
 constexpr size_t kMaxQuantityText = 10;
@@ -29,16 +32,32 @@ inline size_t entriesTaken(int32_t count, size_t capacity) {
   return wanted < capacity ? wanted : capacity;
 }
 
-// A number followed by its separator, as parameters stand before a
-// mnemonic; an amount followed by '/', as amounts stand after the texts.
-inline void appendIntParameter(OnlineFDev& device, int32_t value) {
-  appendInt(device, value);
-  appendRaw(device, ';');
+template <size_t Width>
+bool isEmpty(const char (&field)[Width]) {
+  return field[0] == '\0';
 }
 
-inline void appendAmountField(OnlineFDev& device, int64_t amount) {
-  appendAmount(device, amount);
-  appendRaw(device, '/');
+// A number followed by ';', as parameters stand before a mnemonic.
+inline void appendIntParameter(OnlineFDev& device, int32_t value) {
+  appendInt(device, value);
+  appendRaw(device, kSeparator);
+}
+
+// Numbers, amounts and short texts after the mnemonic end with '/'.
+inline void appendNumberField(OnlineFDev& device, int32_t value) {
+  appendInt(device, value);
+  appendRaw(device, kSlash);
+}
+
+inline void appendAmountField(OnlineFDev& device, int64_t hundredths) {
+  appendAmount(device, hundredths);
+  appendRaw(device, kSlash);
+}
+
+template <size_t Width>
+void appendTextField(OnlineFDev& device, const char (&field)[Width]) {
+  appendPrinterText(device, field);
+  appendRaw(device, kSlash);
 }
 
 // A text always sent: an empty one goes out as a lone CR.
@@ -46,6 +65,13 @@ template <size_t Width>
 void appendTextLine(OnlineFDev& device, const char (&field)[Width]) {
   appendPrinterText(device, field);
   appendRaw(device, kCr);
+}
+
+// An optional text: left out together with its CR when empty, so that a
+// later text moves into its place.
+template <size_t Width>
+void appendTextLineIfSet(OnlineFDev& device, const char (&field)[Width]) {
+  if (!isEmpty(field)) appendTextLine(device, field);
 }
 
 // The first `count` of `lines` (cut to the array), one text line each.
@@ -67,16 +93,11 @@ void appendQuantityField(OnlineFDev& device, int64_t quantity, const char (&text
   }
 }
 
-template <size_t Width>
-bool isEmpty(const char (&field)[Width]) {
-  return field[0] == '\0';
-}
-
-// Every sales frame ends with the checksum; the result is the write's.
+// Document and report frames end with the checksum; the result is the write's.
 inline int32_t finishAndSend(OnlineFDev& device) {
   endFrame(device, 1);
   return sendRequest(device);
 }
 
-}  // namespace sales
+}  // namespace fields
 }  // namespace tavo

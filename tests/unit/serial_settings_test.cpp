@@ -1,0 +1,130 @@
+// How the serial transports read the caller's settings record, and the byte
+// queue between the threaded transport's threads and the caller.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "transport/byte_queue.h"
+#include "transport/serial_port.h"
+#include "tests/unit/serial_test_support.h"
+
+namespace {
+
+using tavo::ByteQueue;
+using tavo::serial::FlowControl;
+
+struct FlowCase {
+  int32_t bits;
+  FlowControl mode;
+  const char* name;
+};
+
+class SerialFlowControl : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(SerialFlowControl, BitsSelectTheModeAndItsLogName) {
+  const FlowCase& flow = GetParam();
+  EXPECT_EQ(tavo::serial::flowControlOf(flow.bits), flow.mode);
+  EXPECT_STREQ(tavo::serial::flowControlName(flow.mode), flow.name);
+}
+
+// Bit 0 wins over bit 1; higher bits mean nothing.
+INSTANTIATE_TEST_SUITE_P(SerialBits, SerialFlowControl,
+                         ::testing::Values(FlowCase{0, FlowControl::none, "Brak"},
+                                           FlowCase{1, FlowControl::hardware, "Hardware"},
+                                           FlowCase{2, FlowControl::xonXoff, "Xon/Xoff"},
+                                           FlowCase{3, FlowControl::hardware, "Hardware"},
+                                           FlowCase{4, FlowControl::none, "Brak"},
+                                           FlowCase{6, FlowControl::xonXoff, "Xon/Xoff"}));
+
+TEST(SerialSettings, FramingCodesUseTheirLowByteOnly) {
+  SerialSettings settings = serialtest::defaultSettings("COM1");
+  settings.byteSize = 0x0107;
+  settings.parity = 0x0202;
+  settings.stopBits = 0x0300;
+  settings.baudRate = 115200;
+  const tavo::serial::LineSettings line = tavo::serial::lineSettingsOf(settings);
+  EXPECT_EQ(line.baudRate, 115200);
+  EXPECT_EQ(line.byteSize, 7);
+  EXPECT_EQ(line.parity, 2);
+  EXPECT_EQ(line.stopBits, 0);
+}
+
+TEST(SerialSettings, TimeoutsAreTheCallersConstantsWithFixedIntervalAndPerByteParts) {
+  SerialSettings settings = serialtest::defaultSettings("COM1");
+  settings.readTimeoutMs = 250;
+  settings.writeTimeoutMs = 3000;
+  const tavo::serial::PortTimeouts timeouts = tavo::serial::portTimeoutsOf(settings);
+  EXPECT_EQ(timeouts.readIntervalMs, 50u);
+  EXPECT_EQ(timeouts.readPerByteMs, 10u);
+  EXPECT_EQ(timeouts.readConstantMs, 250u);
+  EXPECT_EQ(timeouts.writePerByteMs, 10u);
+  EXPECT_EQ(timeouts.writeConstantMs, 3000u);
+}
+
+// A negative constant must not become a wait of weeks.
+TEST(SerialSettings, NegativeTimeoutsCountAsNone) {
+  SerialSettings settings = serialtest::defaultSettings("COM1");
+  settings.readTimeoutMs = -1;
+  settings.writeTimeoutMs = -100;
+  const tavo::serial::PortTimeouts timeouts = tavo::serial::portTimeoutsOf(settings);
+  EXPECT_EQ(timeouts.readConstantMs, 0u);
+  EXPECT_EQ(timeouts.writeConstantMs, 0u);
+}
+
+TEST(SerialSettings, PortNameWithoutTerminatorStaysInsideItsField) {
+  SerialSettings settings = serialtest::defaultSettings("");
+  std::memset(settings.portName, 'X', sizeof settings.portName);
+  EXPECT_EQ(tavo::serial::portNameOf(settings), std::string(sizeof settings.portName, 'X'));
+}
+
+TEST(SerialByteQueue, KeepsOrderAndCountsBytes) {
+  ByteQueue queue;
+  EXPECT_EQ(queue.size(), 0u);
+  for (uint8_t byte : {0x00, 0x1B, 0xFF, 0x41}) queue.push(byte);
+  EXPECT_EQ(queue.size(), 4u);
+  EXPECT_EQ(queue.pop(), 0x00);
+  EXPECT_EQ(queue.pop(), 0x1B);
+  EXPECT_EQ(queue.pop(), 0xFF);
+  EXPECT_EQ(queue.pop(), 0x41);
+  EXPECT_EQ(queue.size(), 0u);
+}
+
+TEST(SerialByteQueue, ClearDropsEverything) {
+  ByteQueue queue;
+  for (int i = 0; i < 100; ++i) queue.push(static_cast<uint8_t>(i));
+  queue.clear();
+  EXPECT_EQ(queue.size(), 0u);
+  queue.push(7);
+  EXPECT_EQ(queue.pop(), 7);
+}
+
+TEST(SerialByteQueue, PopWaitsForTheProducer) {
+  ByteQueue queue;
+  std::thread producer([&] {
+    serialtest::sleepFor(30);
+    queue.push(0x5A);
+  });
+  EXPECT_EQ(queue.pop(), 0x5A);
+  producer.join();
+}
+
+// A producer and a consumer at full speed, as the reader thread and the
+// caller's read are: nothing lost, nothing reordered.
+TEST(SerialByteQueue, ProducerAndConsumerAtOnceLoseNothing) {
+  ByteQueue queue;
+  const serialtest::Bytes sent = serialtest::patternBytes(100000);
+  std::thread producer([&] {
+    for (char byte : sent) queue.push(static_cast<uint8_t>(byte));
+  });
+  serialtest::Bytes received;
+  const auto start = serialtest::Clock::now();
+  while (received.size() < sent.size() && serialtest::elapsedMs(start) < 20000) {
+    if (queue.size() > 0) received.push_back(static_cast<char>(queue.pop()));
+  }
+  producer.join();
+  EXPECT_EQ(received, sent);
+}
+
+}  // namespace
