@@ -1,6 +1,7 @@
 #pragma once
 #include "tavo.h"
 #include "transport/base_comm.h"
+#include "transport/serial_port.h"
 
 namespace tavo {
 
@@ -17,6 +18,9 @@ class RS232Comm : public BaseComm {
   int32_t read(uint8_t* buffer, int32_t count) override;
   int32_t write(const uint8_t* data, int32_t count) override;
   int32_t purge() override;
+
+ private:
+  serial::SerialPort port_;
 };
 
 }  // namespace tavo

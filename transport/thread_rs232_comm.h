@@ -1,12 +1,20 @@
 #pragma once
+#include <atomic>
+#include <thread>
+
 #include "tavo.h"
 #include "transport/base_comm.h"
+#include "transport/byte_queue.h"
+#include "transport/serial_port.h"
 
 namespace tavo {
 
 // A printer on a serial port served by a reader and a writer thread of its own.
 class ThreadRS232Comm : public BaseComm {
  public:
+  // The writer sends at most this many bytes in one port write.
+  static constexpr size_t kBatchCapacity = 10240;
+
   ThreadRS232Comm();
   ~ThreadRS232Comm() override;
 
@@ -17,6 +25,21 @@ class ThreadRS232Comm : public BaseComm {
   int32_t read(uint8_t* buffer, int32_t count) override;
   int32_t write(const uint8_t* data, int32_t count) override;
   int32_t purge() override;
+
+ private:
+  bool startThreads();
+  void stopThreads();
+  void readerLoop();
+  void writerLoop();
+  bool stopping() const { return stop_.load() == 1; }
+
+  ByteQueue inputQueue;
+  ByteQueue outputQueue;
+  serial::SerialPort port_;
+  // Written by the caller's thread, polled by both port threads.
+  std::atomic<int32_t> stop_{1};
+  std::thread writer_;
+  std::thread reader_;
 };
 
 }  // namespace tavo

@@ -13,6 +13,7 @@
 // Without either, tests that need a line skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -55,7 +56,8 @@ inline void sleepFor(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// Bytes 0..255 over and over, so a lost, doubled or reordered byte shows.
+// Every byte value once in each run of 256, in an order that shifts from
+// run to run, so a lost, doubled or reordered byte shows.
 inline Bytes patternBytes(size_t count) {
   Bytes bytes(count, '\0');
   for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);

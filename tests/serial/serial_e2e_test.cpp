@@ -1,0 +1,189 @@
+// The library against the virtual printer over a real serial line, through
+// the exported functions only, with the direct and the threaded transport:
+// identification, a verified receipt, a silent printer, and many opens and
+// closes in a row. Natively the line is the printer's pseudo-terminal; under
+// Wine it is a COM port linked to it, so the Windows port code carries it.
+//
+// Run through tests/serial/with-sim-serial.sh, which exports
+// TAVO_SIM_SERIAL_PORT (the name to open) and TAVO_SIM_CONTROL_PORT.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/sim_control.h"
+#include "tavo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+int64_t elapsedMs(Clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+std::string simSerialPort() {
+  const char* port = std::getenv("TAVO_SIM_SERIAL_PORT");
+  return port ? port : "";
+}
+
+class SerialVirtualPrinter : public ::testing::TestWithParam<int32_t> {
+ protected:
+  static constexpr int32_t kAnswerTimeoutMs = 1000;
+
+  void SetUp() override {
+    if (simSerialPort().empty() || !control.connected()) {
+      GTEST_SKIP() << "no virtual printer on a serial line: run through "
+                      "tests/serial/with-sim-serial.sh";
+    }
+    ASSERT_EQ(control.command("reset"), "ok");
+    ASSERT_EQ(tavo_init(0), 1);
+  }
+
+  void TearDown() override {
+    tavo_close();
+    std::error_code ignored;
+    if (!logFolder.empty()) fs::remove_all(logFolder, ignored);
+  }
+
+  int32_t threaded() const { return GetParam(); }
+
+  int32_t open(int32_t answerTimeoutMs = kAnswerTimeoutMs) {
+    SerialSettings settings;
+    std::memset(&settings, 0, sizeof settings);
+    std::strncpy(settings.portName, simSerialPort().c_str(), sizeof settings.portName - 1);
+    settings.baudRate = 9600;
+    settings.byteSize = 8;
+    settings.readTimeoutMs = 100;
+    settings.writeTimeoutMs = 10000;
+    settings.threaded = threaded();
+    settings.answerTimeoutMs = answerTimeoutMs;
+    return tavo_open_serial_ex(&settings);
+  }
+
+  void startLog() {
+    logFolder = fs::temp_directory_path() /
+                ("tavo-serial-e2e-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 std::to_string(threaded()));
+    fs::remove_all(logFolder);
+    fs::create_directories(logFolder);
+    ASSERT_EQ(tavo_enable_log(logFolder.string().c_str()), 1);
+  }
+
+  // The log's lines without their time stamps.
+  std::vector<std::string> logLines() const {
+    std::vector<std::string> lines;
+    for (const auto& entry : fs::directory_iterator(logFolder)) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t stampEnd = line.find(']');
+        lines.push_back(stampEnd == std::string::npos ? line : line.substr(stampEnd + 1));
+      }
+    }
+    return lines;
+  }
+
+  static PrinterVersion identify() {
+    PrinterVersion version;
+    std::memset(&version, 0, sizeof version);
+    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_REQUEST, nullptr, 0, 0), TAVO_OK);
+    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_READ, &version, 0, 0), TAVO_OK);
+    return version;
+  }
+
+  static int32_t item(const char* name, int64_t price) {
+    ReceiptLine line;
+    std::memset(&line, 0, sizeof line);
+    line.param1 = 1;
+    line.lineForm = 2;
+    std::strncpy(line.name, name, sizeof line.name - 1);
+    line.rateSymbol[0] = 'A';
+    line.quantity = 100000000;  // one piece
+    line.price = price;
+    line.value = price;
+    return tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0);
+  }
+
+  tavo::e2e::SimControl control;
+  fs::path logFolder;
+};
+
+TEST_P(SerialVirtualPrinter, IdentifiesThePrinter) {
+  ASSERT_EQ(open(), 1);
+  const PrinterVersion version = identify();
+  EXPECT_STRNE(version.name, "");
+  EXPECT_STRNE(version.version, "");
+}
+
+TEST_P(SerialVirtualPrinter, LogShowsTheSerialOpen) {
+  startLog();
+  ASSERT_EQ(open(), 1);
+  identify();
+  tavo_close();
+  const std::vector<std::string> lines = logLines();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "MSG TAVOLK DLL 1.400");
+  EXPECT_EQ(lines[1], "MSG Open port");
+  EXPECT_EQ(lines[2], threaded() == 1 ? "MSG Port Open OK" : "MSG Port open OK");
+  EXPECT_EQ(lines[3], "MSG Params: portname: " + simSerialPort() +
+                          " baudrate: 9600 flowcontrol:Brak" +
+                          (threaded() == 1 ? " threaded:1" : ""));
+  EXPECT_EQ(lines[4], "PC -> <ESC>P#v<ESC>\\");
+  EXPECT_EQ(lines.back(), "MSG Close port");
+}
+
+TEST_P(SerialVirtualPrinter, VerifiedReceiptPasses) {
+  ASSERT_EQ(open(), 1);
+  ASSERT_EQ(control.command("set-totals 500 0"), "ok");
+  ReceiptBegin begin;
+  std::memset(&begin, 0, sizeof begin);
+  begin.lineCount = 1;
+  std::strncpy(begin.lines[0], "Kasa 1", sizeof begin.lines[0] - 1);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, TAVO_AMOUNT_CHECK), TAVO_OK);
+  ASSERT_EQ(item("Chleb", 150), TAVO_OK);
+  ASSERT_EQ(item("Mleko", 100), TAVO_OK);
+  ReceiptEnd end;
+  std::memset(&end, 0, sizeof end);
+  end.total = 250;
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0), TAVO_OK);
+  EXPECT_NE(control.command("totals").find("750"), std::string::npos);
+}
+
+TEST_P(SerialVirtualPrinter, SilentPrinterTimesOut) {
+  ASSERT_EQ(open(500), 1);
+  ASSERT_EQ(control.command("silent on"), "ok");
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_REQUEST, nullptr, 0, 0), TAVO_OK);
+  PrinterVersion version;
+  std::memset(&version, 0, sizeof version);
+  const auto start = Clock::now();
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_READ, &version, 0, 0), TAVO_FAILED);
+  const int64_t waited = elapsedMs(start);
+  EXPECT_GE(waited, 400);
+  EXPECT_LT(waited, 10000);
+  ASSERT_EQ(control.command("silent off"), "ok");
+  EXPECT_STRNE(identify().name, "");
+}
+
+TEST_P(SerialVirtualPrinter, OpensAndClosesManyTimes) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(open(), 1);
+    EXPECT_STRNE(identify().name, "");
+    EXPECT_EQ(tavo_close(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Serial, SerialVirtualPrinter, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return info.param == 1 ? std::string("Threaded") : std::string("Direct");
+                         });
+
+}  // namespace

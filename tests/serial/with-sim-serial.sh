@@ -1,0 +1,96 @@
+#!/bin/sh
+# Runs a command beside a virtual printer on a pseudo-terminal.
+#
+#   with-sim-serial.sh SIM_EXE [sim options] -- CMD [ARGS...]
+#
+# Starts SIM_EXE with --pty --control 0 and the given options, reads the
+# device and the control port it prints, and exports
+#   TAVO_SIM_SERIAL_DEVICE  the device path, e.g. /dev/pts/4
+#   TAVO_SIM_SERIAL_PORT    the port name the library opens: the path
+#                           without /dev/ (pts/4), short enough for
+#                           tavo_open_serial's nine characters
+#   TAVO_SIM_CONTROL_PORT   the control channel's TCP port
+# then runs CMD, stops the printer afterwards (also when CMD fails or the
+# script is interrupted) and exits with CMD's status. For a Windows test
+# program, let CMD be tests/serial/wine-com-port.sh --sim-port COM5 -- wine
+# PROGRAM.exe: it links COM5 to the device and sets TAVO_SIM_SERIAL_PORT.
+
+set -u
+
+if [ "$#" -lt 3 ]; then
+  echo "usage: with-sim-serial.sh SIM_EXE [sim options] -- CMD [ARGS...]" >&2
+  exit 2
+fi
+
+sim_exe=$1
+shift
+
+# The sim options become one string of quoted words; "$@" is kept for CMD.
+sim_options=""
+found_separator=0
+while [ "$#" -gt 0 ]; do
+  if [ "$1" = "--" ]; then
+    shift
+    found_separator=1
+    break
+  fi
+  quoted=$(printf '%s\n' "$1" | sed "s/'/'\\\\''/g")
+  sim_options="$sim_options '$quoted'"
+  shift
+done
+if [ "$found_separator" -eq 0 ] || [ "$#" -eq 0 ]; then
+  echo "with-sim-serial.sh: missing -- CMD" >&2
+  exit 2
+fi
+
+work_dir=$(mktemp -d "${TMPDIR:-/tmp}/with-sim-serial.XXXXXX") || exit 2
+sim_out="$work_dir/stdout"
+sim_pid=""
+
+stop_sim() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null
+    tries=0
+    while kill -0 "$sim_pid" 2>/dev/null && [ "$tries" -lt 50 ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    kill -9 "$sim_pid" 2>/dev/null
+    wait "$sim_pid" 2>/dev/null
+    sim_pid=""
+  fi
+  rm -rf "$work_dir"
+}
+trap 'stop_sim' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# exec, so that the background job is the printer itself and its pid is $!.
+eval "start_sim() { exec \"\$sim_exe\" --pty --control 0 $sim_options; }"
+start_sim >"$sim_out" &
+sim_pid=$!
+
+# The device and the control port come as the first lines; wait at most 10 s.
+device=""
+control_port=""
+tries=0
+while [ "$tries" -lt 200 ]; do
+  device=$(sed -n 's/^serial on \(\/dev\/.*\)$/\1/p' "$sim_out")
+  control_port=$(sed -n 's/^control on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$sim_out")
+  if [ -n "$device" ] && [ -n "$control_port" ]; then break; fi
+  if ! kill -0 "$sim_pid" 2>/dev/null; then break; fi
+  sleep 0.05
+  tries=$((tries + 1))
+done
+if [ -z "$device" ] || [ -z "$control_port" ]; then
+  echo "with-sim-serial.sh: the virtual printer $sim_exe did not start" >&2
+  exit 2
+fi
+
+TAVO_SIM_SERIAL_DEVICE=$device
+TAVO_SIM_SERIAL_PORT=${device#/dev/}
+TAVO_SIM_CONTROL_PORT=$control_port
+export TAVO_SIM_SERIAL_DEVICE TAVO_SIM_SERIAL_PORT TAVO_SIM_CONTROL_PORT
+
+"$@"
+exit $?

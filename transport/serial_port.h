@@ -1,0 +1,102 @@
+#pragma once
+// One serial port as both serial transports use it: opened by name for this
+// process alone, set to the caller's line settings, read and written within
+// the port's own time-outs. The class is implemented once with the Windows
+// communications API and once with termios.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tavo.h"
+
+namespace tavo {
+namespace serial {
+
+// Flow control chosen by the settings' bits: bit 0 wins over bit 1.
+enum class FlowControl { none, hardware, xonXoff };
+
+FlowControl flowControlOf(int32_t flowControlBits);
+// The mode's name in the parameter log line: "Hardware", "Xon/Xoff", "Brak".
+const char* flowControlName(FlowControl mode);
+
+// Speed and framing of the line. The three codes are Windows' own (their
+// low byte): parity 0 none, 1 odd, 2 even, 3 mark, 4 space; stop bits
+// 0 one, 1 one and a half, 2 two.
+struct LineSettings {
+  int32_t baudRate = 0;
+  uint8_t byteSize = 8;
+  uint8_t parity = 0;
+  uint8_t stopBits = 0;
+  FlowControl flowControl = FlowControl::none;
+};
+
+LineSettings lineSettingsOf(const SerialSettings& settings);
+
+// The port's time-outs in Windows' terms. A read returns when the buffer is
+// full, when `readIntervalMs` pass between two bytes, or when the total
+// (constant plus per byte times the bytes asked for) has passed; a write
+// gives up after its own total.
+struct PortTimeouts {
+  uint32_t readIntervalMs = 50;
+  uint32_t readPerByteMs = 10;
+  uint32_t readConstantMs = 100;
+  uint32_t writePerByteMs = 10;
+  uint32_t writeConstantMs = 10000;
+};
+
+PortTimeouts portTimeoutsOf(const SerialSettings& settings);
+
+// Name the parameter line shows and the system opens, cut at the field.
+std::string portNameOf(const SerialSettings& settings);
+
+class SerialPort {
+ public:
+  SerialPort() = default;
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+  // The owner closes the port; a port still open here is closed quietly.
+  ~SerialPort();
+
+  // Opens an existing port for reading and writing, shared with no one.
+  bool open(const std::string& portName);
+  // Reads the port's current settings, changes speed, framing and flow
+  // control, and writes them back. False when reading or writing failed.
+  bool configure(const LineSettings& line);
+  bool setTimeouts(const PortTimeouts& timeouts);
+  // Bytes read within the read time-outs; 0 when none came or on an error.
+  int32_t read(uint8_t* buffer, int32_t count);
+  // Bytes written within the write time-outs; 0 on an error.
+  int32_t write(const uint8_t* data, int32_t count);
+  // Discards what arrived and was not read yet; output is left alone.
+  bool purgeInput();
+  // Releases the port; it is marked closed whatever the system says.
+  bool close();
+  // Ends a read or write waiting in another thread now, and makes later
+  // ones return at once with nothing, until the port is opened again.
+  void interrupt();
+
+  bool isOpen() const { return handle_ != kClosed; }
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;  // Windows' invalid-handle value too
+
+  std::intptr_t handle_ = kClosed;
+  // termios has no per-port time-outs; the Linux side keeps them here.
+  PortTimeouts timeouts_{};
+  // An event every wait of read and write also watches (an eventfd on
+  // Linux, an event object on Windows), set by interrupt().
+  std::intptr_t wake_ = kClosed;
+  std::atomic<bool> interrupted_{false};
+};
+
+using MessageLog = std::function<void(const std::string&)>;
+
+// The set-up both serial transports run once the port is open: speed,
+// framing and flow control, then the parameter line (only when those took),
+// then the time-outs. A failed step closes the port again, without a line.
+bool setUpPort(SerialPort& port, const SerialSettings& settings, const std::string& parameterLine,
+               const MessageLog& logMessage);
+
+}  // namespace serial
+}  // namespace tavo
