@@ -183,7 +183,9 @@ bool verifyClosingTotals(OnlineFDev& device, int32_t code) {
     return false;
   }
   if (state.endTotal != state.expectedTotal) {
-    logMessage(device, "B\xB3\xB9" "d por\xF3wnania kwoty");
+    logMessage(device,
+               "B\xB3\xB9"
+               "d por\xF3wnania kwoty");
     return false;
   }
   return true;

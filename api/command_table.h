@@ -64,11 +64,11 @@ int32_t withRecord(OnlineFDev& device, void* record, int32_t) {
 const CommandRow* findCommand(int32_t code);
 
 // Every group's rows; defined beside the rows themselves.
-extern const CommandRows kStatusCommandRows;       // api/rows_status.cpp
-extern const CommandRows kDeviceCommandRows;       // api/rows_device.cpp
-extern const CommandRows kSettingsCommandRows;     // api/rows_settings.cpp
-extern const CommandRows kSalesCommandRows;        // api/rows_sales.cpp
+extern const CommandRows kStatusCommandRows;         // api/rows_status.cpp
+extern const CommandRows kDeviceCommandRows;         // api/rows_device.cpp
+extern const CommandRows kSettingsCommandRows;       // api/rows_settings.cpp
+extern const CommandRows kSalesCommandRows;          // api/rows_sales.cpp
 extern const CommandRows kWholeDocumentCommandRows;  // api/rows_whole_documents.cpp
-extern const CommandRows kReportCommandRows;       // api/rows_reports.cpp
+extern const CommandRows kReportCommandRows;         // api/rows_reports.cpp
 
 }  // namespace tavo

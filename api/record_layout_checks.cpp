@@ -12,9 +12,9 @@
 #include "tavo.h"
 
 #define TAVO_CHECK_SIZE(type, size) \
-    static_assert(sizeof(type) == (size), "sizeof(" #type ") != " #size)
+  static_assert(sizeof(type) == (size), "sizeof(" #type ") != " #size)
 #define TAVO_CHECK_OFFSET(type, field, off) \
-    static_assert(offsetof(type, field) == (off), #type "." #field " is not at " #off)
+  static_assert(offsetof(type, field) == (off), #type "." #field " is not at " #off)
 
 // SerialSettings
 TAVO_CHECK_SIZE(SerialSettings, 48);

@@ -53,7 +53,9 @@ void showOnDisplay(OnlineFDev& device, int32_t type, const std::string& text) {
 }
 
 std::string displayText(const std::string& driver, const PrinterFacts& facts) {
-  return "\f\r\nWersja sterownika: \r\n" + driver + "\r\nWersja urz\xB9" "dzenia: \r\n" +
+  return "\f\r\nWersja sterownika: \r\n" + driver +
+         "\r\nWersja urz\xB9"
+         "dzenia: \r\n" +
          boundedText(facts.version.name) + " " + boundedText(facts.version.version) + "\r\n";
 }
 
@@ -62,7 +64,9 @@ std::vector<std::string> printoutLines(const std::string& driver, const PrinterF
       "Wydruk testowy",
       "Wersja sterownika: " + driver,
       "Port komunikacyjny: " + boundedText(facts.port.portName),
-      "Nazwa urz\xB9" "dzenia: " + boundedText(facts.version.name),
+      "Nazwa urz\xB9"
+      "dzenia: " +
+          boundedText(facts.version.name),
       "Wersja: " + boundedText(facts.version.version),
       "Numer unikatowy:  " + boundedText(facts.totals.uniqueNumber),
       "Pojemno\x9C\xE6 PM:  " + std::to_string(facts.memory.capacity),

@@ -36,7 +36,8 @@ BENCHMARK(ItemLineFrame);
 void Utf8PrinterText(benchmark::State& state) {
   OnlineFDev device(0);
   device.textEncoding = OnlineFDev::kTextUtf8;
-  const char text[] = "\xC5\x81\xC3\xB3\x64\xC5\xBA, \xC5\xBC\xC3\xB3\xC5\x82ty \xC5\xBC\xC3\xB3\xC5\x82w";
+  const char text[] =
+      "\xC5\x81\xC3\xB3\x64\xC5\xBA, \xC5\xBC\xC3\xB3\xC5\x82ty \xC5\xBC\xC3\xB3\xC5\x82w";
   for (auto _ : state) {
     beginFrame(device);
     appendPrinterText(device, text);

@@ -59,8 +59,8 @@ static int printReceipt(void) {
 
   memset(&end, 0, sizeof end);
   end.total = 700 + 299 + 749;
-  end.discountKind = 1;    /* a closing discount ... */
-  end.discountRate = 1000; /* ... of 10.00 % */
+  end.discountKind = 1;                   /* a closing discount ... */
+  end.discountRate = 1000;                /* ... of 10.00 % */
   strcpy(end.firstLine, "Dzi\xEAkujemy"); /* "Dziękujemy" */
   /* The closing checks the printer's status and that its totals grew by
      exactly 17.48 - 10 % = 15.73. */

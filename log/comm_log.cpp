@@ -77,8 +77,8 @@ std::string driverVersionText() {
 std::string logFileName() {
   const LocalTime now = localTimeNow();
   char text[64];
-  std::snprintf(text, sizeof text, "%d-%02d-%02d %02d`%02d`%02d.txt", now.year, now.month,
-                now.day, now.hour, now.minute, now.second);
+  std::snprintf(text, sizeof text, "%d-%02d-%02d %02d`%02d`%02d.txt", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
   return text;
 }
 

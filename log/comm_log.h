@@ -14,7 +14,7 @@ enum class LogKind : int32_t { message = 0, received = 1, sent = 2 };
 // Texts of the log that installers know by heart; kept here so every
 // writer uses the same bytes.
 constexpr const char* kLogBannerName = "TAVOLK DLL";
-constexpr int kLogFileNameLimit = 256;   // the whole path, NUL included
+constexpr int kLogFileNameLimit = 256;  // the whole path, NUL included
 constexpr size_t kLogLineDataLimit = 3996;
 constexpr const char* kLogTruncatedMarker = "  !!((log truncated))!!  ";
 

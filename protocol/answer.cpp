@@ -31,7 +31,6 @@ std::string collectUntil(OnlineFDev& device, IsEnd isEnd) {
   return field;
 }
 
-
 // Base-10 conversion in the manner of strtol: leading blanks, one sign, then
 // digits up to the first other byte; held at the limits when it overflows.
 int64_t parseSaturated(const std::string& field, int64_t lowest, int64_t highest) {

@@ -8,8 +8,8 @@ namespace {
 
 // Where each Polish letter of Windows-1250 sits in the printer's set.
 struct LetterMove {
-    uint8_t cp1250;
-    uint8_t printer;
+  uint8_t cp1250;
+  uint8_t printer;
 };
 
 constexpr LetterMove kPolishLetters[] = {
@@ -45,62 +45,62 @@ bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 // well-formed sequence starts there (bad lead byte, missing or wrong
 // continuation, or too few bytes left).
 size_t sequenceLength(const uint8_t* text, size_t remaining) {
-    const uint8_t lead = text[0];
-    if (lead < 0x80) return 1;
+  const uint8_t lead = text[0];
+  if (lead < 0x80) return 1;
 
-    size_t length = 0;
-    uint8_t minSecond = 0x80;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) minSecond = 0xA0;  // shorter forms are overlong
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-        length = 4;
-        if (lead == 0xF0) minSecond = 0x90;  // shorter forms are overlong
-    } else {
-        return 0;
-    }
+  size_t length = 0;
+  uint8_t minSecond = 0x80;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) minSecond = 0xA0;  // shorter forms are overlong
+  } else if (lead >= 0xF0 && lead <= 0xF7) {
+    length = 4;
+    if (lead == 0xF0) minSecond = 0x90;  // shorter forms are overlong
+  } else {
+    return 0;
+  }
 
-    if (remaining < length || text[1] < minSecond) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if (!isContinuation(text[i])) return 0;
-    }
-    return length;
+  if (remaining < length || text[1] < minSecond) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if (!isContinuation(text[i])) return 0;
+  }
+  return length;
 }
 
 // Code point of a sequence that sequenceLength accepted.
 uint32_t decodeSequence(const uint8_t* text, size_t length) {
-    static const uint8_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    uint32_t codePoint = text[0] & kLeadMask[length];
-    for (size_t i = 1; i < length; ++i) {
-        codePoint = (codePoint << 6) | (text[i] & 0x3F);
-    }
-    return codePoint;
+  static const uint8_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  uint32_t codePoint = text[0] & kLeadMask[length];
+  for (size_t i = 1; i < length; ++i) {
+    codePoint = (codePoint << 6) | (text[i] & 0x3F);
+  }
+  return codePoint;
 }
 
 char cp1250ByteFor(uint32_t codePoint) {
-    if (codePoint < 0x80) return static_cast<char>(codePoint);
-    for (size_t j = 0; j < 128; ++j) {
-        if (kCp1250ToUnicode[j] == codePoint) return static_cast<char>(0x80 + j);
-    }
-    return kUnmappable;
+  if (codePoint < 0x80) return static_cast<char>(codePoint);
+  for (size_t j = 0; j < 128; ++j) {
+    if (kCp1250ToUnicode[j] == codePoint) return static_cast<char>(0x80 + j);
+  }
+  return kUnmappable;
 }
 
 void appendUtf8(std::string& out, uint32_t codePoint) {
-    if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+  } else {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (codePoint & 0x3F));
 }
 
 void appendTranslated(std::string& out, const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        out += static_cast<char>(toPrinterCharset(static_cast<uint8_t>(text[i])));
-    }
+  for (size_t i = 0; i < length; ++i) {
+    out += static_cast<char>(toPrinterCharset(static_cast<uint8_t>(text[i])));
+  }
 }
 
 }  // namespace
@@ -125,83 +125,83 @@ const uint16_t kCp1250ToUnicode[128] = {
 };
 
 uint8_t toPrinterCharset(uint8_t cp1250Byte) {
-    for (const LetterMove& move : kPolishLetters) {
-        if (move.cp1250 == cp1250Byte) return move.printer;
-    }
-    return cp1250Byte;
+  for (const LetterMove& move : kPolishLetters) {
+    if (move.cp1250 == cp1250Byte) return move.printer;
+  }
+  return cp1250Byte;
 }
 
 uint8_t fromPrinterCharset(uint8_t printerByte) {
-    for (const LetterMove& move : kPolishLetters) {
-        if (move.printer == printerByte) return move.cp1250;
-    }
-    return printerByte;
+  for (const LetterMove& move : kPolishLetters) {
+    if (move.printer == printerByte) return move.cp1250;
+  }
+  return printerByte;
 }
 
 bool isWellFormedUtf8(const char* text, size_t length) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-    size_t pos = 0;
-    while (pos < length) {
-        const size_t step = sequenceLength(bytes + pos, length - pos);
-        if (step == 0) return false;
-        pos += step;
-    }
-    return true;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  size_t pos = 0;
+  while (pos < length) {
+    const size_t step = sequenceLength(bytes + pos, length - pos);
+    if (step == 0) return false;
+    pos += step;
+  }
+  return true;
 }
 
 std::string utf8ToCp1250(const char* text, size_t length) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-    std::string result;
-    result.reserve(length);
-    size_t pos = 0;
-    while (pos < length) {
-        const size_t step = sequenceLength(bytes + pos, length - pos);
-        if (step == 0) {
-            result += kUnmappable;
-            ++pos;
-            continue;
-        }
-        // Windows-1250 has nothing outside the Basic Multilingual Plane.
-        result += step == 4 ? kUnmappable : cp1250ByteFor(decodeSequence(bytes + pos, step));
-        pos += step;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  std::string result;
+  result.reserve(length);
+  size_t pos = 0;
+  while (pos < length) {
+    const size_t step = sequenceLength(bytes + pos, length - pos);
+    if (step == 0) {
+      result += kUnmappable;
+      ++pos;
+      continue;
     }
-    return result;
+    // Windows-1250 has nothing outside the Basic Multilingual Plane.
+    result += step == 4 ? kUnmappable : cp1250ByteFor(decodeSequence(bytes + pos, step));
+    pos += step;
+  }
+  return result;
 }
 
 std::string cp1250ToUtf8(const char* text, size_t length) {
-    std::string result;
-    result.reserve(length * 2);
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t byte = static_cast<uint8_t>(text[i]);
-        if (byte < 0x80) {
-            result += static_cast<char>(byte);
-            continue;
-        }
-        const uint16_t codePoint = kCp1250ToUnicode[byte - 0x80];
-        if (codePoint == 0) {
-            result += kUnmappable;
-        } else {
-            appendUtf8(result, codePoint);
-        }
+  std::string result;
+  result.reserve(length * 2);
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(text[i]);
+    if (byte < 0x80) {
+      result += static_cast<char>(byte);
+      continue;
     }
-    return result;
+    const uint16_t codePoint = kCp1250ToUnicode[byte - 0x80];
+    if (codePoint == 0) {
+      result += kUnmappable;
+    } else {
+      appendUtf8(result, codePoint);
+    }
+  }
+  return result;
 }
 
 void appendAsPrinterText(std::string& out, const char* text, size_t maxLength,
                          int32_t textEncoding) {
-    if (text == nullptr) return;
-    const void* nul = std::memchr(text, 0, maxLength);
-    const size_t length =
-        nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text) : maxLength;
+  if (text == nullptr) return;
+  const void* nul = std::memchr(text, 0, maxLength);
+  const size_t length =
+      nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text) : maxLength;
 
-    // A UTF-8 caller that still passes Windows-1250 bytes fails the test
-    // and is served as a Windows-1250 caller.
-    if (textEncoding == kUtf8TextEncoding && length > 0 && isWellFormedUtf8(text, length)) {
-        const std::string converted = utf8ToCp1250(text, length);
-        appendTranslated(out, converted.data(), converted.size());
-    } else {
-        appendTranslated(out, text, length);
-    }
+  // A UTF-8 caller that still passes Windows-1250 bytes fails the test
+  // and is served as a Windows-1250 caller.
+  if (textEncoding == kUtf8TextEncoding && length > 0 && isWellFormedUtf8(text, length)) {
+    const std::string converted = utf8ToCp1250(text, length);
+    appendTranslated(out, converted.data(), converted.size());
+  } else {
+    appendTranslated(out, text, length);
+  }
 }
 
 }  // namespace tavo

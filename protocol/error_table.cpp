@@ -7,18 +7,20 @@ namespace tavo {
 namespace {
 
 // Put in front of every suffix row; it carries its own trailing blank.
-constexpr char kErrorPrefix[] = "B\xB3\xB9" "d ";  // "Błąd "
+constexpr char kErrorPrefix[] =
+    "B\xB3\xB9"
+    "d ";  // "Błąd "
 
 bool isSuffix(const char* text) { return text[0] == ' '; }
 
 // Copies as much of text as fits before the field's last byte; returns the
 // position after the copied bytes.
 size_t appendBounded(char* message, size_t messageSize, size_t pos, const char* text) {
-    const size_t room = messageSize - 1 - pos;
-    size_t length = std::strlen(text);
-    if (length > room) length = room;
-    std::memcpy(message + pos, text, length);
-    return pos + length;
+  const size_t room = messageSize - 1 - pos;
+  size_t length = std::strlen(text);
+  if (length > room) length = room;
+  std::memcpy(message + pos, text, length);
+  return pos + length;
 }
 
 }  // namespace
@@ -28,7 +30,9 @@ size_t appendBounded(char* message, size_t messageSize, size_t pos, const char* 
 const ErrorTableRow kErrorTable[] = {
     {1, "Niezaprogramowany zegar"},
     {2, " transmisji"},
-    {3, " ilo\x9C" "ci parametr\xF3w"},
+    {3,
+     " ilo\x9C"
+     "ci parametr\xF3w"},
     {4, " parametru"},
     {5, " zegara"},
     {6, " modulu fiskalnego"},
@@ -122,7 +126,9 @@ const ErrorTableRow kErrorTable[] = {
     {1046, "Brak danych"},
     {1054, "Brak dostepu"},
     {1070, " graficznego nagl\xF3wka wydruku"},
-    {1071, "Niezako\xF1" "czony miesiac"},
+    {1071,
+     "Niezako\xF1"
+     "czony miesiac"},
     {1072, "Dane z nieobslugiwanego urzadzenia"},
     {1073, " grafik wydruku"},
     {1074, "Bledna grafika\nwydruku"},
@@ -172,34 +178,40 @@ const ErrorTableRow kErrorTable[] = {
     {1119, "Wydruk z pamieci chronionej jest otwarty"},
     {1120, "Wydruk z pamieci chronionej nie jest otwarty"},
     {1121, "Identyczne stawki juz zaprogramowane"},
-    {1500, " bazy zapasowej\npisu tre\x9C" "ci"},
+    {1500,
+     " bazy zapasowej\npisu tre\x9C"
+     "ci"},
     {1501, " pami\xEA\xE6\nchroniona pe\xB3na"},
-    {1502, " weryfikacji\npami\xEA" "ci chronionej"},
+    {1502,
+     " weryfikacji\npami\xEA"
+     "ci chronionej"},
     {1503, "Zmiana adresu serwera zablokowana"},
     {1504, "Obs\xB3uga eDokument\xF3w nie jest aktywna"},
-    {1505, "B\xB3\xEA" "dna suma kontrolna programu PF"},
+    {1505,
+     "B\xB3\xEA"
+     "dna suma kontrolna programu PF"},
 };
 
 const size_t kErrorTableRowCount = sizeof(kErrorTable) / sizeof(kErrorTable[0]);
 
 const char* errorTableText(int32_t code) {
-    for (size_t i = 0; i < kErrorTableRowCount; ++i) {
-        if (kErrorTable[i].code == code) return kErrorTable[i].text;
-    }
-    return nullptr;
+  for (size_t i = 0; i < kErrorTableRowCount; ++i) {
+    if (kErrorTable[i].code == code) return kErrorTable[i].text;
+  }
+  return nullptr;
 }
 
 void translateError(int32_t code, char* message, size_t messageSize) {
-    if (message == nullptr || messageSize == 0) return;
-    // Clearing the whole field keeps no tail of an earlier, longer message
-    // in the record the application reads back.
-    std::memset(message, 0, messageSize);
+  if (message == nullptr || messageSize == 0) return;
+  // Clearing the whole field keeps no tail of an earlier, longer message
+  // in the record the application reads back.
+  std::memset(message, 0, messageSize);
 
-    const char* text = errorTableText(code);
-    if (text == nullptr) return;
-    size_t pos = 0;
-    if (isSuffix(text)) pos = appendBounded(message, messageSize, pos, kErrorPrefix);
-    appendBounded(message, messageSize, pos, text);
+  const char* text = errorTableText(code);
+  if (text == nullptr) return;
+  size_t pos = 0;
+  if (isSuffix(text)) pos = appendBounded(message, messageSize, pos, kErrorPrefix);
+  appendBounded(message, messageSize, pos, text);
 }
 
 }  // namespace tavo

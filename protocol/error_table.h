@@ -15,8 +15,8 @@ namespace tavo {
 // suffix: the message is "Błąd " followed by the text (so two blanks after
 // the word). Any other text is the whole message.
 struct ErrorTableRow {
-    int32_t code;
-    const char* text;
+  int32_t code;
+  const char* text;
 };
 
 // The rows in ascending order of code.

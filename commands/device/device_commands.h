@@ -15,8 +15,8 @@ namespace tavo {
 int32_t sendTotalsSelector(OnlineFDev& device, int32_t value);
 int32_t sendTotalsSelectorRecord(OnlineFDev& device, ParamRecord& record);
 
-int32_t sendCRequest(OnlineFDev& device);                     // "#c", no checksum
-int32_t readCAnswer(OnlineFDev& device, CAnswer& record);     // "#C"
+int32_t sendCRequest(OnlineFDev& device);                  // "#c", no checksum
+int32_t readCAnswer(OnlineFDev& device, CAnswer& record);  // "#C"
 
 int32_t sendLogRequest(OnlineFDev& device, LogQuery& record);  // "#LOG" number1 '/'
 int32_t readLogAnswer(OnlineFDev& device, LogQuery& record);   // "#LOG"
@@ -24,14 +24,14 @@ int32_t readLogAnswer(OnlineFDev& device, LogQuery& record);   // "#LOG"
 // "1^b" and "0;param1^b" with the seven setting texts.
 int32_t sendBSettings(OnlineFDev& device, BSettings& record);
 int32_t sendBSettingsWithParam(OnlineFDev& device, BSettings& record);
-int32_t sendTRequest(OnlineFDev& device);                     // "12^t"
-int32_t readTAnswer(OnlineFDev& device, BSettings& record);   // "^t"
+int32_t sendTRequest(OnlineFDev& device);                    // "12^t"
+int32_t readTAnswer(OnlineFDev& device, BSettings& record);  // "^t"
 
-int32_t sendQeRequest(OnlineFDev& device);                    // "?e"
-int32_t readQeAnswer(OnlineFDev& device, QeAnswer& record);   // "?e"
+int32_t sendQeRequest(OnlineFDev& device);                   // "?e"
+int32_t readQeAnswer(OnlineFDev& device, QeAnswer& record);  // "?e"
 
-int32_t sendGRequest(OnlineFDev& device, GQuery& record);     // "$g"
-int32_t readGAnswer(OnlineFDev& device, GQuery& record);      // "$G"
+int32_t sendGRequest(OnlineFDev& device, GQuery& record);  // "$g"
+int32_t readGAnswer(OnlineFDev& device, GQuery& record);   // "$G"
 
 int32_t sendMFrame(OnlineFDev& device);                       // "$m"
 int32_t sendBFrame(OnlineFDev& device, ParamRecord& record);  // "param1#b"

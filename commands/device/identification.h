@@ -9,14 +9,14 @@
 
 namespace tavo {
 
-int32_t sendIdentificationRequest(OnlineFDev& device);      // "#v"
+int32_t sendIdentificationRequest(OnlineFDev& device);                   // "#v"
 int32_t readIdentification(OnlineFDev& device, PrinterVersion& record);  // "#R"
-int32_t sendReceiptTotalsRequest(OnlineFDev& device);       // "23#s"
-int32_t sendInvoiceTotalsRequest(OnlineFDev& device);       // "22#s"
-int32_t readTotals(OnlineFDev& device, TotalsAnswer& record);  // "#X"
-int32_t sendFiscalMemoryRequest(OnlineFDev& device);        // "210#s"
+int32_t sendReceiptTotalsRequest(OnlineFDev& device);                    // "23#s"
+int32_t sendInvoiceTotalsRequest(OnlineFDev& device);                    // "22#s"
+int32_t readTotals(OnlineFDev& device, TotalsAnswer& record);            // "#X"
+int32_t sendFiscalMemoryRequest(OnlineFDev& device);                     // "210#s"
 int32_t readFiscalMemory(OnlineFDev& device, FiscalMemoryInfo& record);  // "#X"
-int32_t sendPortInfoRequest(OnlineFDev& device);            // "50$i"
-int32_t readPortInfo(OnlineFDev& device, PortInfo& record);  // "$I"
+int32_t sendPortInfoRequest(OnlineFDev& device);                         // "50$i"
+int32_t readPortInfo(OnlineFDev& device, PortInfo& record);              // "$I"
 
 }  // namespace tavo

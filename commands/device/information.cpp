@@ -33,9 +33,9 @@ int32_t sendInfoQuery(OnlineFDev& device, InfoRequest& record) {
 
 int32_t readInfo43(OnlineFDev& device, InfoAnswer43& record) {
   if (!readTaggedAnswer(device, kInfoTag)) return 0;
-  for (int32_t* number : {&record.number1, &record.number2, &record.number3, &record.number4,
-                          &record.number5, &record.number6, &record.number7, &record.number8,
-                          &record.number9}) {
+  for (int32_t* number :
+       {&record.number1, &record.number2, &record.number3, &record.number4, &record.number5,
+        &record.number6, &record.number7, &record.number8, &record.number9}) {
     *number = nextInt(device);
   }
   return 1;

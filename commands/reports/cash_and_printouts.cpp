@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "protocol/frame_fields.h"
 #include "protocol/answer.h"
 #include "protocol/bounded_text.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 

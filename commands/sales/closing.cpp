@@ -111,9 +111,8 @@ void appendCompactBody(OnlineFDev& device, const TransactionEndExt& record) {
 int32_t endTransaction(OnlineFDev& device, TransactionEnd& record) {
   beginFrame(device);
   appendRaw(device, "5;0;1;");
-  const int32_t parameters[] = {record.discountKind, record.param2, record.param3,
-                                record.param4,       record.param5, record.param6,
-                                record.param7,       record.param8};
+  const int32_t parameters[] = {record.discountKind, record.param2, record.param3, record.param4,
+                                record.param5,       record.param6, record.param7, record.param8};
   for (size_t i = 0; i < std::size(parameters); ++i) {
     if (i > 0) appendRaw(device, ';');
     appendInt(device, parameters[i]);
@@ -124,9 +123,9 @@ int32_t endTransaction(OnlineFDev& device, TransactionEnd& record) {
   appendRaw(device, kCr);
   for (const auto& line : record.lines) appendTextLine(device, line);
   for (const auto& line : record.shortLines) appendTextLine(device, line);
-  for (int64_t amount : {record.total, record.discountValue, record.amount3, record.amount4,
-                         record.amount5, record.amount6, record.amount7, record.amount8,
-                         record.amount9}) {
+  for (int64_t amount :
+       {record.total, record.discountValue, record.amount3, record.amount4, record.amount5,
+        record.amount6, record.amount7, record.amount8, record.amount9}) {
     appendAmountField(device, amount);
   }
   return finishAndSend(device);

@@ -14,8 +14,8 @@ using fields::kCr;
 
 namespace {
 
-constexpr int32_t kLongLineForm = 1;         // "$l" with the extra text
-constexpr int32_t kDescribedShortForm = 0;   // "^l" with the description
+constexpr int32_t kLongLineForm = 1;        // "$l" with the extra text
+constexpr int32_t kDescribedShortForm = 0;  // "^l" with the description
 
 // The header count goes out as the caller gave it; only the lines that
 // exist in the record are sent.

@@ -43,8 +43,12 @@ void appendELineTrailer(OnlineFDev& device, const ELine& record) {
 
 }  // namespace
 
-int32_t sendEntry6(OnlineFDev& device, AmountEntry& record) { return sendEntry(device, "6$d", record); }
-int32_t sendEntry7(OnlineFDev& device, AmountEntry& record) { return sendEntry(device, "7$d", record); }
+int32_t sendEntry6(OnlineFDev& device, AmountEntry& record) {
+  return sendEntry(device, "6$d", record);
+}
+int32_t sendEntry7(OnlineFDev& device, AmountEntry& record) {
+  return sendEntry(device, "7$d", record);
+}
 int32_t sendEntry10(OnlineFDev& device, AmountEntry& record) {
   return sendEntry(device, "10$d", record);
 }

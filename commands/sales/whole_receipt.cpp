@@ -8,10 +8,10 @@
 #include "commands/sales/closing.h"
 #include "commands/sales/receipt.h"
 #include "commands/sales/receipt_lines.h"
-#include "protocol/frame_fields.h"
 #include "commands/sales/w_z_frames.h"
 #include "protocol/answer.h"
 #include "protocol/bounded_text.h"
+#include "protocol/frame_fields.h"
 
 namespace tavo {
 
@@ -29,7 +29,9 @@ constexpr int64_t kQuantityUnit = 100000000;
 
 const char* const kNoStartTotalsMessage = "Brak danych por\xF3wnania kwoty startowej";
 const char* const kNoTotalsMessage = "Brak danych por\xF3wnania kwoty";
-const char* const kTotalsDifferMessage = "B\xB3\xB9" "d por\xF3wnania kwoty";
+const char* const kTotalsDifferMessage =
+    "B\xB3\xB9"
+    "d por\xF3wnania kwoty";
 
 // Amounts are the caller's; absurd ones wrap instead of overflowing.
 int64_t wrappingSum(int64_t a, int64_t b) {
@@ -64,8 +66,7 @@ bool countsFit(const WholeReceipt& record) {
 // --- The full-form lists of "$y", filled from the entries ----------------
 
 bool isFullFormExt(const WholeReceipt& record) {
-  return record.closingKind == extClosing &&
-         record.transactionEndExt.listMode != kCompactListMode;
+  return record.closingKind == extClosing && record.transactionEndExt.listMode != kCompactListMode;
 }
 
 std::string entryNumberText(const AmountEntry& entry) { return std::to_string(entry.entryNumber); }
@@ -150,8 +151,8 @@ void prepareTransactionEndExt(WholeReceipt& record) {
 }
 
 struct Closing {
-  bool known;    // the closingKind selects a closing frame
-  bool written;  // its write reported bytes written
+  bool known;     // the closingKind selects a closing frame
+  bool written;   // its write reported bytes written
   int64_t total;  // the base of the totals check
 };
 
@@ -193,8 +194,7 @@ void sendReceiptBody(OnlineFDev& device, WholeReceipt& record) {
 }
 
 bool isCompactExt(const WholeReceipt& record) {
-  return record.closingKind == extClosing &&
-         record.transactionEndExt.listMode == kCompactListMode;
+  return record.closingKind == extClosing && record.transactionEndExt.listMode == kCompactListMode;
 }
 
 void sendWRecordsAndZ(OnlineFDev& device, WholeReceipt& record) {

@@ -26,8 +26,13 @@ LocalTime localTimeNow() {
   tm parts{};
   time_t seconds = now.tv_sec;
   localtime_r(&seconds, &parts);
-  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,         parts.tm_hour,
-                   parts.tm_min,         parts.tm_sec,     static_cast<int>(now.tv_usec / 1000)};
+  return LocalTime{parts.tm_year + 1900,
+                   parts.tm_mon + 1,
+                   parts.tm_mday,
+                   parts.tm_hour,
+                   parts.tm_min,
+                   parts.tm_sec,
+                   static_cast<int>(now.tv_usec / 1000)};
 }
 
 }  // namespace tavo

@@ -11,7 +11,7 @@ void sleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
 LocalTime localTimeNow() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return LocalTime{now.wYear, now.wMonth,  now.wDay,         now.wHour,
+  return LocalTime{now.wYear,   now.wMonth,  now.wDay,         now.wHour,
                    now.wMinute, now.wSecond, now.wMilliseconds};
 }
 

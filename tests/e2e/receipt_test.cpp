@@ -98,7 +98,9 @@ TEST_F(Receipts, WrongBookingFailsTheClosingAndIsLogged) {
   ASSERT_EQ(begin(TAVO_AMOUNT_CHECK), 0);
   ASSERT_EQ(item("Chleb", 250, 250), 0);
   EXPECT_EQ(end(250, 0, 0), -1);
-  EXPECT_NE(logText().find("MSG B\xB3\xB9" "d por\xF3wnania kwoty"), std::string::npos);
+  EXPECT_NE(logText().find("MSG B\xB3\xB9"
+                           "d por\xF3wnania kwoty"),
+            std::string::npos);
 }
 
 TEST_F(Receipts, UnverifiedReceiptIgnoresTheBooking) {
@@ -115,7 +117,9 @@ TEST_F(Receipts, RefusedLineReturnsThePrintersErrorAndMessage) {
   EXPECT_EQ(result, 16);
   const LastError error = lastError();
   EXPECT_EQ(error.code, 16);
-  EXPECT_STREQ(error.message, "B\xB3\xB9" "d  nazwy towaru");
+  EXPECT_STREQ(error.message,
+               "B\xB3\xB9"
+               "d  nazwy towaru");
   EXPECT_NE(logText().find(std::string("MSG Blad! ") + error.message), std::string::npos);
 }
 

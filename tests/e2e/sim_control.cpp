@@ -44,7 +44,8 @@ std::string SimControl::command(const std::string& line) {
   const std::string request = line + "\n";
   net::sendBytes(socket_, reinterpret_cast<const uint8_t*>(request.data()),
                  static_cast<int32_t>(request.size()));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
   while (pending_.find('\n') == std::string::npos) {
     if (std::chrono::steady_clock::now() > deadline) return "error: no reply";
     if (!net::waitReadable(socket_, 50)) continue;

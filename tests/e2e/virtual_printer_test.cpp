@@ -144,7 +144,9 @@ TEST_F(PrinterErrors, ErrorQueryReturnsThePrintersCodeAndMessage) {
   EXPECT_EQ(tavo_ioctrl(25, &select, 0, TAVO_ERROR_QUERY), 1032);
   const LastError error = lastError();
   EXPECT_EQ(error.code, 1032);
-  EXPECT_STREQ(error.message, "B\xB3\xB9" "d  transmisji");
+  EXPECT_STREQ(error.message,
+               "B\xB3\xB9"
+               "d  transmisji");
 }
 
 TEST_F(PrinterErrors, ErrorQueryAfterAnExecutedCommandReturnsZero) {

@@ -10,7 +10,7 @@
 #define TAVO_C_CHECK(name, cond) typedef char tavo_check_##name[(cond) ? 1 : -1]
 #define TAVO_C_SIZE(type, size) TAVO_C_CHECK(size_##type, sizeof(type) == (size))
 #define TAVO_C_OFFSET(type, field, off) \
-    TAVO_C_CHECK(offset_##type##_##field, offsetof(type, field) == (off))
+  TAVO_C_CHECK(offset_##type##_##field, offsetof(type, field) == (off))
 
 TAVO_C_SIZE(SerialSettings, 48);
 TAVO_C_OFFSET(SerialSettings, portName, 0);
@@ -766,12 +766,11 @@ TAVO_C_CHECK(text_cp1250, TAVO_TEXT_CP1250 == 1);
 TAVO_C_CHECK(text_utf8, TAVO_TEXT_UTF8 == 2);
 TAVO_C_CHECK(code_receipt_begin, TAVO_CODE_RECEIPT_BEGIN == 200);
 
-typedef int32_t (TAVO_CALL *tavo_ioctrl_fn)(int32_t, void*, int32_t, int32_t);
+typedef int32_t(TAVO_CALL* tavo_ioctrl_fn)(int32_t, void*, int32_t, int32_t);
 
-int main(void)
-{
-    /* Taking the function types (not their addresses) needs no library. */
-    tavo_ioctrl_fn fn = 0;
-    (void)fn;
-    return 0;
+int main(void) {
+  /* Taking the function types (not their addresses) needs no library. */
+  tavo_ioctrl_fn fn = 0;
+  (void)fn;
+  return 0;
 }

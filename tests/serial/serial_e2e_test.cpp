@@ -68,10 +68,10 @@ class SerialVirtualPrinter : public ::testing::TestWithParam<int32_t> {
   }
 
   void startLog() {
-    logFolder = fs::temp_directory_path() /
-                ("tavo-serial-e2e-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 std::to_string(threaded()));
+    logFolder =
+        fs::temp_directory_path() /
+        ("tavo-serial-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + std::to_string(threaded()));
     fs::remove_all(logFolder);
     fs::create_directories(logFolder);
     ASSERT_EQ(tavo_enable_log(logFolder.string().c_str()), 1);

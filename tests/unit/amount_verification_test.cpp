@@ -27,7 +27,9 @@ const std::string kInvoiceSelect = "\x1bP243;1$r96\x1b\\";
 const std::string kInvoiceTotalsRequest = "\x1bP22#s\x1b\\";
 
 const std::string kNoTotalsMessage = "Brak danych por\xF3wnania kwoty";
-const std::string kWrongTotalsMessage = "B\xB3\xB9" "d por\xF3wnania kwoty";
+const std::string kWrongTotalsMessage =
+    "B\xB3\xB9"
+    "d por\xF3wnania kwoty";
 
 // Grosze as the printer writes them, with two decimals.
 std::string amountText(int64_t grosze) {
@@ -84,10 +86,20 @@ struct RoundingCase {
 
 TEST(RoundedPart, RoundsHalfUpAndNegativeProductsTowardZero) {
   const RoundingCase cases[] = {
-      {150, 40, 1},      {150, 30, 0},       {-150, 40, 0},     {150, -40, 0},
-      {250, 1000, 25},   {1, 5000, 1},       {1, 4999, 0},      {-1, 5000, 0},
-      {-3, 5000, -1},    {-15000, 40, -60},  {0, 9999, 0},      {1000, 55, 6},
-      {1000, 54, 5},     {12345, 10000, 12345},
+      {150, 40, 1},
+      {150, 30, 0},
+      {-150, 40, 0},
+      {150, -40, 0},
+      {250, 1000, 25},
+      {1, 5000, 1},
+      {1, 4999, 0},
+      {-1, 5000, 0},
+      {-3, 5000, -1},
+      {-15000, 40, -60},
+      {0, 9999, 0},
+      {1000, 55, 6},
+      {1000, 54, 5},
+      {12345, 10000, 12345},
       // The product wraps in 64 bits.
       {std::numeric_limits<int64_t>::max(), 10000, -1},
   };
@@ -199,11 +211,11 @@ TEST_F(AmountVerificationTest, WithoutTheFlagOnlyOpeningCodesSwitchVerificationO
 struct ClosingCase {
   const char* name;
   int32_t code;
-  int32_t kind;     // discountKind
-  int64_t base;     // A: the closing's total
-  int64_t second;   // B: rate or amount (code 202: discountRate)
-  int64_t amount3;  // codes 202 and 306 only
-  int64_t expected; // kUnchanged: expectedTotal keeps its value
+  int32_t kind;      // discountKind
+  int64_t base;      // A: the closing's total
+  int64_t second;    // B: rate or amount (code 202: discountRate)
+  int64_t amount3;   // codes 202 and 306 only
+  int64_t expected;  // kUnchanged: expectedTotal keeps its value
 };
 
 void setExpectedFrom(const ClosingCase& c) {
@@ -310,11 +322,11 @@ struct ComparisonCase {
   int32_t code;
   int32_t receiptMode;
   int32_t invoiceMode;
-  int64_t storedEnd;      // endTotal before the comparison
-  std::string answer;     // the "#X" answer, empty for none
+  int64_t storedEnd;   // endTotal before the comparison
+  std::string answer;  // the "#X" answer, empty for none
   bool matches;
   Strings frames;
-  int64_t endTotal;       // afterwards
+  int64_t endTotal;  // afterwards
   Strings messages;
 };
 
@@ -341,22 +353,45 @@ TEST_P(ClosingComparisonTest, ComparesTheTotalsTheClosingLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Closings, ClosingComparisonTest,
     ::testing::Values(
-        ComparisonCase{"receipt matches", 202, 1, 0, 0, totalsAnswer(750), true, kReceiptRead, 750, {}},
-        ComparisonCase{"receipt differs", 202, 1, 0, 0, totalsAnswer(751), false, kReceiptRead, 751,
+        ComparisonCase{
+            "receipt matches", 202, 1, 0, 0, totalsAnswer(750), true, kReceiptRead, 750, {}},
+        ComparisonCase{"receipt differs",
+                       202,
+                       1,
+                       0,
+                       0,
+                       totalsAnswer(751),
+                       false,
+                       kReceiptRead,
+                       751,
                        {kWrongTotalsMessage}},
-        ComparisonCase{"receipt unreadable", 202, 1, 0, 0, "", false, kReceiptRead, -1,
-                       {kNoTotalsMessage}},
-        ComparisonCase{"211 in a receipt", 211, 1, 0, 0, totalsAnswer(750), true, kReceiptRead, 750, {}},
-        ComparisonCase{"213 in a receipt", 213, 1, 0, 0, totalsAnswer(750), true, kReceiptRead, 750, {}},
-        ComparisonCase{"202 in an invoice", 202, 0, 1, 0, totalsAnswer(750), true, kInvoiceRead, 750, {}},
+        ComparisonCase{
+            "receipt unreadable", 202, 1, 0, 0, "", false, kReceiptRead, -1, {kNoTotalsMessage}},
+        ComparisonCase{
+            "211 in a receipt", 211, 1, 0, 0, totalsAnswer(750), true, kReceiptRead, 750, {}},
+        ComparisonCase{
+            "213 in a receipt", 213, 1, 0, 0, totalsAnswer(750), true, kReceiptRead, 750, {}},
+        ComparisonCase{
+            "202 in an invoice", 202, 0, 1, 0, totalsAnswer(750), true, kInvoiceRead, 750, {}},
         // No document mode: the stored end total is compared, nothing is read.
         ComparisonCase{"no mode, stored match", 202, 0, 0, 750, "", true, {}, 750, {}},
-        ComparisonCase{"no mode, stored zero", 211, 0, 0, 0, "", false, {}, 0, {kWrongTotalsMessage}},
+        ComparisonCase{
+            "no mode, stored zero", 211, 0, 0, 0, "", false, {}, 0, {kWrongTotalsMessage}},
         ComparisonCase{"no mode, stored -1", 213, 0, 0, -1, "", false, {}, -1, {kNoTotalsMessage}},
         // Invoice closings read the invoice totals whatever the mode.
-        ComparisonCase{"302 in a receipt", 302, 1, 0, 0, totalsAnswer(750), true, kInvoiceRead, 750, {}},
-        ComparisonCase{"306 without mode", 306, 0, 0, 0, totalsAnswer(750), true, kInvoiceRead, 750, {}},
-        ComparisonCase{"307 differs", 307, 0, 1, 0, totalsAnswer(749), false, kInvoiceRead, 749,
+        ComparisonCase{
+            "302 in a receipt", 302, 1, 0, 0, totalsAnswer(750), true, kInvoiceRead, 750, {}},
+        ComparisonCase{
+            "306 without mode", 306, 0, 0, 0, totalsAnswer(750), true, kInvoiceRead, 750, {}},
+        ComparisonCase{"307 differs",
+                       307,
+                       0,
+                       1,
+                       0,
+                       totalsAnswer(749),
+                       false,
+                       kInvoiceRead,
+                       749,
                        {kWrongTotalsMessage}}));
 
 // --- Whole verified documents --------------------------------------------------------------
@@ -636,7 +671,7 @@ struct CheckCase {
   int32_t receiptMode;
   int32_t invoiceMode;
   int32_t flags;
-  Strings answers;   // one per write
+  Strings answers;  // one per write
   int32_t result;
   Strings frames;
 };
@@ -672,25 +707,65 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"offline", false, 1, 0, 0, {"\x70"}, -1, {kDle}},
         CheckCase{"silent", false, 1, 0, 0, {}, -1, {kDle}},
-        CheckCase{"asks DLE again, then matches", false, 1, 0, 0,
-                  {"\x74", "\x74", "\x65", "", totalsAnswer(750)}, 0,
+        CheckCase{"asks DLE again, then matches",
+                  false,
+                  1,
+                  0,
+                  0,
+                  {"\x74", "\x74", "\x65", "", totalsAnswer(750)},
+                  0,
                   {kDle, kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
         CheckCase{"lowest ENQ bit clear", true, 1, 0, 0, {"\x74", "\x64"}, -1, {kDle, kEnq}},
         CheckCase{"check finds paper out", true, 1, 0, 0, {"\x76"}, -1, {kDle}},
-        CheckCase{"receipt matches", true, 1, 0, 0, {"\x74", "\x65", "", totalsAnswer(750)}, 0,
+        CheckCase{"receipt matches",
+                  true,
+                  1,
+                  0,
+                  0,
+                  {"\x74", "\x65", "", totalsAnswer(750)},
+                  0,
                   {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
-        CheckCase{"receipt differs", true, 1, 0, 0, {"\x74", "\x65", "", totalsAnswer(751)}, -1,
+        CheckCase{"receipt differs",
+                  true,
+                  1,
+                  0,
+                  0,
+                  {"\x74", "\x65", "", totalsAnswer(751)},
+                  -1,
                   {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
-        CheckCase{"receipt unreadable", true, 1, 0, 0, {"\x74", "\x65"}, -1,
+        CheckCase{"receipt unreadable",
+                  true,
+                  1,
+                  0,
+                  0,
+                  {"\x74", "\x65"},
+                  -1,
                   {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
-        CheckCase{"invoice matches", true, 0, 1, 0, {"\x74", "\x65", "", totalsAnswer(750)}, 0,
+        CheckCase{"invoice matches",
+                  true,
+                  0,
+                  1,
+                  0,
+                  {"\x74", "\x65", "", totalsAnswer(750)},
+                  0,
                   {kDle, kEnq, kInvoiceSelect, kInvoiceTotalsRequest}},
         CheckCase{"no document", true, 0, 0, 0, {"\x74", "\x65"}, -1, {kDle, kEnq}},
         // The prologue clears the record first, so DLE is asked again.
-        CheckCase{"with amountCheck", true, 1, 0, TAVO_AMOUNT_CHECK, {"\x74", "\x74", "\x65"}, -1,
+        CheckCase{"with amountCheck",
+                  true,
+                  1,
+                  0,
+                  TAVO_AMOUNT_CHECK,
+                  {"\x74", "\x74", "\x65"},
+                  -1,
                   {kDle, kDle, kEnq}},
-        CheckCase{"then the error query", true, 1, 0, TAVO_ERROR_QUERY,
-                  {"\x74", "\x65", "", totalsAnswer(750), "\x64"}, 0,
+        CheckCase{"then the error query",
+                  true,
+                  1,
+                  0,
+                  TAVO_ERROR_QUERY,
+                  {"\x74", "\x65", "", totalsAnswer(750), "\x64"},
+                  0,
                   {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest, kEnq}}));
 
 }  // namespace

@@ -42,21 +42,24 @@ TEST(DeviceCommandFrames, BareRequestsAreChecksummed) {
 }
 
 TEST(DeviceCommandFrames, NumberFrames) {
-  expectFrames<ParamRecord>(sendBFrame, {
-      {"#b", [](ParamRecord& r) { r.param1 = 4; }, "4#b"},
-      {"#b negative", [](ParamRecord& r) { r.param1 = -12; }, "-12#b"},
-  });
-  expectFrames<ParamRecord>(sendLFrame, {
-      {"#l", [](ParamRecord& r) { r.param1 = 0; }, "0#l"},
-      {"#l large", [](ParamRecord& r) { r.param1 = 2147483647; }, "2147483647#l"},
-  });
+  expectFrames<ParamRecord>(sendBFrame,
+                            {
+                                {"#b", [](ParamRecord& r) { r.param1 = 4; }, "4#b"},
+                                {"#b negative", [](ParamRecord& r) { r.param1 = -12; }, "-12#b"},
+                            });
+  expectFrames<ParamRecord>(
+      sendLFrame, {
+                      {"#l", [](ParamRecord& r) { r.param1 = 0; }, "0#l"},
+                      {"#l large", [](ParamRecord& r) { r.param1 = 2147483647; }, "2147483647#l"},
+                  });
 }
 
 TEST(DeviceCommandFrames, LogRequestSendsItsNumber) {
-  expectFrames<LogQuery>(sendLogRequest, {
-      {"number", [](LogQuery& r) { r.number1 = 7; }, "#LOG7/"},
-      {"zero", [](LogQuery&) {}, "#LOG0/"},
-  });
+  expectFrames<LogQuery>(sendLogRequest,
+                         {
+                             {"number", [](LogQuery& r) { r.number1 = 7; }, "#LOG7/"},
+                             {"zero", [](LogQuery&) {}, "#LOG0/"},
+                         });
 }
 
 void fillBSettings(BSettings& r) {
@@ -82,40 +85,58 @@ void fillBSettingsWithoutTerminators(BSettings& r) {
   fillWithoutTerminator(r.text8, 'h');
 }
 
-const std::string kUnterminatedSettings = repeated('a', 3) + "/" + repeated('b', 3) + "/" +
-                                          repeated('c', 3) + "/" + repeated('d', 3) + "/" +
-                                          repeated('e', 6) + "/" + repeated('f', 4) + "\r" +
-                                          repeated('g', 14) + "/";
+const std::string kUnterminatedSettings =
+    repeated('a', 3) + "/" + repeated('b', 3) + "/" + repeated('c', 3) + "/" + repeated('d', 3) +
+    "/" + repeated('e', 6) + "/" + repeated('f', 4) + "\r" + repeated('g', 14) + "/";
 
 TEST(DeviceCommandFrames, BSettings) {
-  expectFrames<BSettings>(sendBSettings, {
-      {"all empty", [](BSettings&) {}, "1^b/////\r/"},
-      {"filled", fillBSettings, "1^bA1/B2/C3/D4/EEEEE/FFF\rGGGGGGGGGGGGG/"},
-      {"no terminators", fillBSettingsWithoutTerminators, "1^b" + kUnterminatedSettings},
-      // Sent as they are: no conversion to the printer's character set.
-      {"bytes unchanged", [](BSettings& r) { setText(r.text1, "\xB3\xB9"); },
-       "1^b\xB3\xB9/////\r/"},
-  });
+  expectFrames<BSettings>(
+      sendBSettings,
+      {
+          {"all empty", [](BSettings&) {}, "1^b/////\r/"},
+          {"filled", fillBSettings, "1^bA1/B2/C3/D4/EEEEE/FFF\rGGGGGGGGGGGGG/"},
+          {"no terminators", fillBSettingsWithoutTerminators, "1^b" + kUnterminatedSettings},
+          // Sent as they are: no conversion to the printer's character set.
+          {"bytes unchanged", [](BSettings& r) { setText(r.text1, "\xB3\xB9"); },
+           "1^b\xB3\xB9/////\r/"},
+      });
 }
 
 TEST(DeviceCommandFrames, BSettingsWithParamStartsWithZeroAndTheParam) {
-  expectFrames<BSettings>(sendBSettingsWithParam, {
-      {"param 3", [](BSettings& r) { r.param1 = 3; }, "0;3^b/////\r/"},
-      {"filled", [](BSettings& r) { fillBSettings(r); r.param1 = -1; },
-       "0;-1^bA1/B2/C3/D4/EEEEE/FFF\rGGGGGGGGGGGGG/"},
-      {"no terminators", [](BSettings& r) { fillBSettingsWithoutTerminators(r); r.param1 = 0; },
-       "0;0^b" + kUnterminatedSettings},
-  });
+  expectFrames<BSettings>(sendBSettingsWithParam,
+                          {
+                              {"param 3", [](BSettings& r) { r.param1 = 3; }, "0;3^b/////\r/"},
+                              {"filled",
+                               [](BSettings& r) {
+                                 fillBSettings(r);
+                                 r.param1 = -1;
+                               },
+                               "0;-1^bA1/B2/C3/D4/EEEEE/FFF\rGGGGGGGGGGGGG/"},
+                              {"no terminators",
+                               [](BSettings& r) {
+                                 fillBSettingsWithoutTerminators(r);
+                                 r.param1 = 0;
+                               },
+                               "0;0^b" + kUnterminatedSettings},
+                          });
 }
 
 TEST(DeviceCommandFrames, GRequest) {
   expectFrames<GQuery>(sendGRequest, {
-      {"texts", [](GQuery& r) { setText(r.text1, "abc"); setText(r.text2, "XY"); }, "$gabc\rXY/"},
-      {"empty", [](GQuery&) {}, "$g\r/"},
-      {"no terminators",
-       [](GQuery& r) { fillWithoutTerminator(r.text1, 'p'); fillWithoutTerminator(r.text2, 'q'); },
-       "$g" + repeated('p', 61) + "\r" + "qqq/"},
-  });
+                                         {"texts",
+                                          [](GQuery& r) {
+                                            setText(r.text1, "abc");
+                                            setText(r.text2, "XY");
+                                          },
+                                          "$gabc\rXY/"},
+                                         {"empty", [](GQuery&) {}, "$g\r/"},
+                                         {"no terminators",
+                                          [](GQuery& r) {
+                                            fillWithoutTerminator(r.text1, 'p');
+                                            fillWithoutTerminator(r.text2, 'q');
+                                          },
+                                          "$g" + repeated('p', 61) + "\r" + "qqq/"},
+                                     });
 }
 
 TEST(DeviceCommandFrames, NothingIsWrittenWithoutATransport) {
@@ -266,11 +287,11 @@ TEST_F(DeviceCommandDispatch, EachSendCodeWritesItsFrame) {
     std::string frame;
   };
   const Case cases[] = {
-      {12, unchecksummed("#c")},       {18, checksummed("#LOG0/")},
-      {25, checksummed("243;0$r")},    {70, checksummed("1^b/////\r/")},
-      {71, checksummed("?e")},         {73, checksummed("$g\r/")},
-      {75, checksummed("$m")},         {76, checksummed("0;0^b/////\r/")},
-      {77, checksummed("12^t")},       {79, checksummed("0#b")},
+      {12, unchecksummed("#c")},    {18, checksummed("#LOG0/")},
+      {25, checksummed("243;0$r")}, {70, checksummed("1^b/////\r/")},
+      {71, checksummed("?e")},      {73, checksummed("$g\r/")},
+      {75, checksummed("$m")},      {76, checksummed("0;0^b/////\r/")},
+      {77, checksummed("12^t")},    {79, checksummed("0#b")},
       {80, checksummed("0#l")},
   };
   for (const Case& c : cases) {

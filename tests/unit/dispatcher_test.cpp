@@ -18,7 +18,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const std::string kMessage1032 = "B\xB3\xB9" "d  transmisji";
+const std::string kMessage1032 =
+    "B\xB3\xB9"
+    "d  transmisji";
 
 class DispatcherTest : public PrinterTest {
  protected:
@@ -54,32 +56,36 @@ struct CodeListEntry {
 };
 
 const CodeListEntry kCodeList[] = {
-    {2, false, 'N'}, {3, true, 'O'}, {4, false, 'N'}, {5, true, 'O'}, {6, false, 'N'}, {7, true, 'O'},
-    {8, false, 'N'}, {9, true, 'O'}, {10, false, 'N'}, {11, true, 'N'}, {12, false, 'N'}, {13, true, 'N'},
-    {14, false, 'N'}, {15, true, 'N'}, {16, false, 'N'}, {17, true, 'N'}, {18, true, 'N'}, {19, true, 'N'},
-    {20, false, 'N'}, {21, true, 'N'}, {22, true, 'N'}, {23, true, 'N'}, {24, true, 'N'}, {25, true, 'N'},
-    {26, false, 'N'}, {27, true, 'N'}, {28, true, 'N'}, {29, true, 'N'}, {30, false, 'N'}, {31, true, 'O'},
-    {32, false, 'A'}, {33, true, 'N'}, {34, true, 'Z'}, {35, true, 'N'}, {36, true, 'Z'}, {37, true, 'Z'},
-    {38, true, 'P'}, {39, true, 'V'}, {40, true, 'P'}, {41, true, 'P'}, {42, true, 'N'}, {43, true, 'N'},
-    {44, true, 'N'}, {45, true, 'N'}, {46, false, 'N'}, {47, true, 'N'}, {48, true, 'N'}, {49, true, 'N'},
-    {50, true, 'P'}, {51, true, 'P'}, {52, true, 'Z'}, {53, true, 'N'}, {54, true, 'N'}, {55, true, 'N'},
-    {56, true, 'N'}, {57, true, 'N'}, {58, true, 'N'}, {59, true, 'N'}, {60, true, 'N'}, {61, true, 'N'},
-    {62, true, 'N'}, {63, true, 'P'}, {64, true, 'N'}, {65, true, 'N'}, {66, true, 'N'}, {67, true, 'N'},
-    {68, false, 'N'}, {69, true, 'N'}, {70, true, 'N'}, {71, false, 'N'}, {72, true, 'N'}, {73, true, 'N'},
-    {74, true, 'N'}, {75, false, 'N'}, {76, true, 'N'}, {77, false, 'N'}, {78, true, 'N'}, {79, true, 'N'},
-    {80, true, 'N'}, {81, true, 'N'}, {82, true, 'P'}, {83, true, 'P'}, {84, false, 'P'}, {85, true, 'Z'},
-    {86, true, 'P'}, {87, true, 'Z'}, {88, true, 'P'}, {89, true, 'Z'}, {90, true, 'P'}, {91, true, 'P'},
-    {92, false, 'P'}, {93, true, 'Z'}, {100, true, 'N'}, {101, true, 'N'}, {102, true, 'N'}, {103, true, 'N'},
-    {104, true, 'N'}, {105, true, 'N'}, {106, true, 'N'}, {107, false, 'N'}, {108, true, 'N'},
-    {109, true, 'N'}, {110, true, 'N'}, {111, true, 'N'}, {112, true, 'N'}, {113, true, 'N'}, {200, true, 'N'},
-    {201, true, 'N'}, {202, true, 'C'}, {203, true, 'N'}, {204, true, 'N'}, {205, true, 'N'}, {206, true, 'N'},
-    {207, true, 'N'}, {208, true, 'N'}, {209, true, 'N'}, {210, true, 'N'}, {211, true, 'C'}, {212, true, 'N'},
-    {213, true, 'C'}, {214, true, 'X'}, {215, false, 'X'}, {216, true, 'N'}, {217, true, 'N'},
-    {218, true, 'N'}, {219, true, 'N'}, {300, true, 'N'}, {301, true, 'A'}, {302, true, 'C'}, {303, true, 'A'},
-    {304, true, 'X'}, {306, true, 'C'}, {307, true, 'C'}, {308, true, 'N'}, {400, false, 'N'},
-    {401, true, 'N'}, {402, true, 'N'}, {403, true, 'N'}, {404, true, 'N'}, {500, true, 'N'}, {501, true, 'N'},
-    {502, false, 'N'}, {503, true, 'N'}, {600, true, 'N'}, {601, true, 'N'}, {602, true, 'N'},
-    {700, true, 'N'}, {800, false, 'A'}, {801, false, 'A'},
+    {2, false, 'N'},  {3, true, 'O'},    {4, false, 'N'},   {5, true, 'O'},    {6, false, 'N'},
+    {7, true, 'O'},   {8, false, 'N'},   {9, true, 'O'},    {10, false, 'N'},  {11, true, 'N'},
+    {12, false, 'N'}, {13, true, 'N'},   {14, false, 'N'},  {15, true, 'N'},   {16, false, 'N'},
+    {17, true, 'N'},  {18, true, 'N'},   {19, true, 'N'},   {20, false, 'N'},  {21, true, 'N'},
+    {22, true, 'N'},  {23, true, 'N'},   {24, true, 'N'},   {25, true, 'N'},   {26, false, 'N'},
+    {27, true, 'N'},  {28, true, 'N'},   {29, true, 'N'},   {30, false, 'N'},  {31, true, 'O'},
+    {32, false, 'A'}, {33, true, 'N'},   {34, true, 'Z'},   {35, true, 'N'},   {36, true, 'Z'},
+    {37, true, 'Z'},  {38, true, 'P'},   {39, true, 'V'},   {40, true, 'P'},   {41, true, 'P'},
+    {42, true, 'N'},  {43, true, 'N'},   {44, true, 'N'},   {45, true, 'N'},   {46, false, 'N'},
+    {47, true, 'N'},  {48, true, 'N'},   {49, true, 'N'},   {50, true, 'P'},   {51, true, 'P'},
+    {52, true, 'Z'},  {53, true, 'N'},   {54, true, 'N'},   {55, true, 'N'},   {56, true, 'N'},
+    {57, true, 'N'},  {58, true, 'N'},   {59, true, 'N'},   {60, true, 'N'},   {61, true, 'N'},
+    {62, true, 'N'},  {63, true, 'P'},   {64, true, 'N'},   {65, true, 'N'},   {66, true, 'N'},
+    {67, true, 'N'},  {68, false, 'N'},  {69, true, 'N'},   {70, true, 'N'},   {71, false, 'N'},
+    {72, true, 'N'},  {73, true, 'N'},   {74, true, 'N'},   {75, false, 'N'},  {76, true, 'N'},
+    {77, false, 'N'}, {78, true, 'N'},   {79, true, 'N'},   {80, true, 'N'},   {81, true, 'N'},
+    {82, true, 'P'},  {83, true, 'P'},   {84, false, 'P'},  {85, true, 'Z'},   {86, true, 'P'},
+    {87, true, 'Z'},  {88, true, 'P'},   {89, true, 'Z'},   {90, true, 'P'},   {91, true, 'P'},
+    {92, false, 'P'}, {93, true, 'Z'},   {100, true, 'N'},  {101, true, 'N'},  {102, true, 'N'},
+    {103, true, 'N'}, {104, true, 'N'},  {105, true, 'N'},  {106, true, 'N'},  {107, false, 'N'},
+    {108, true, 'N'}, {109, true, 'N'},  {110, true, 'N'},  {111, true, 'N'},  {112, true, 'N'},
+    {113, true, 'N'}, {200, true, 'N'},  {201, true, 'N'},  {202, true, 'C'},  {203, true, 'N'},
+    {204, true, 'N'}, {205, true, 'N'},  {206, true, 'N'},  {207, true, 'N'},  {208, true, 'N'},
+    {209, true, 'N'}, {210, true, 'N'},  {211, true, 'C'},  {212, true, 'N'},  {213, true, 'C'},
+    {214, true, 'X'}, {215, false, 'X'}, {216, true, 'N'},  {217, true, 'N'},  {218, true, 'N'},
+    {219, true, 'N'}, {300, true, 'N'},  {301, true, 'A'},  {302, true, 'C'},  {303, true, 'A'},
+    {304, true, 'X'}, {306, true, 'C'},  {307, true, 'C'},  {308, true, 'N'},  {400, false, 'N'},
+    {401, true, 'N'}, {402, true, 'N'},  {403, true, 'N'},  {404, true, 'N'},  {500, true, 'N'},
+    {501, true, 'N'}, {502, false, 'N'}, {503, true, 'N'},  {600, true, 'N'},  {601, true, 'N'},
+    {602, true, 'N'}, {700, true, 'N'},  {800, false, 'A'}, {801, false, 'A'},
 
 };
 
@@ -125,8 +131,8 @@ SideEffect effectOf(int32_t code) {
 }
 
 TEST(CommandTable, EveryRowIsACodeOfTheListWithItsRecordAndRule) {
-  const CommandRows* groups[] = {&kStatusCommandRows, &kDeviceCommandRows,
-                                 &kSettingsCommandRows, &kSalesCommandRows,
+  const CommandRows* groups[] = {&kStatusCommandRows,        &kDeviceCommandRows,
+                                 &kSettingsCommandRows,      &kSalesCommandRows,
                                  &kWholeDocumentCommandRows, &kReportCommandRows};
   for (const CommandRows* group : groups) {
     for (size_t i = 0; i < group->count; ++i) {
@@ -192,21 +198,21 @@ struct RuleCase {
 
 TEST_F(DispatcherTest, StatusCodesByTheirRules) {
   const RuleCase cases[] = {
-      {2, "", 0},                                     // DLE written
-      {3, "\x74", 0},                                 // a byte came
-      {3, "\x41", 0},                                 // out of range, still a byte
-      {3, "", -1},                                    // nothing came
-      {4, "", 0},                                     // ENQ written
+      {2, "", 0},      // DLE written
+      {3, "\x74", 0},  // a byte came
+      {3, "\x41", 0},  // out of range, still a byte
+      {3, "", -1},     // nothing came
+      {4, "", 0},      // ENQ written
       {5, "\x64", 0},
       {5, "", -1},
-      {10, "", 0},                                    // "#n" written
+      {10, "", 0},  // "#n" written
       {11, answerFrame("1#E1032"), 0},
-      {11, answerFrame("1#X1032"), -1},               // not the awaited tag
+      {11, answerFrame("1#X1032"), -1},  // not the awaited tag
       {11, "", -1},
-      {30, "", 0},                                    // 0x1A written
+      {30, "", 0},  // 0x1A written
       {31, answerFrame("@s1;2;3;C08080A5"), 0},
       {31, "", -1},
-      {31, answerFrame("@sa;b;c;QQ"), 0},             // odd fields end nothing
+      {31, answerFrame("@sa;b;c;QQ"), 0},  // odd fields end nothing
   };
   for (const RuleCase& c : cases) {
     transport->serve(c.served);
@@ -493,7 +499,9 @@ TEST_F(DispatcherTest, AClosingThePrinterRejectedStoresItsError) {
   EXPECT_EQ(tavo_ioctrl(202, record.bytes, 0, 0), -1);
   const LastError error = copyOfLastError();
   EXPECT_EQ(error.code, 1004);
-  EXPECT_EQ(std::string(error.message), "B\xB3\xB9" "d  obnizki");
+  EXPECT_EQ(std::string(error.message),
+            "B\xB3\xB9"
+            "d  obnizki");
   // With errorQuery the caller gets nothing more: the check already failed.
   transport->clearWritten();
   transport->answerNextWrite("");

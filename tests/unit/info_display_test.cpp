@@ -1,12 +1,11 @@
 // The display commands and the "#e" query with its "#Z" answer.
-#include "commands/device/display.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "commands/device/display.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"
 

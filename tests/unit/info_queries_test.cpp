@@ -1,11 +1,10 @@
 // The "$i" request and the eleven "$I" answer layouts.
-#include "commands/device/information.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "commands/device/information.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"
 

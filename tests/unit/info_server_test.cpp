@@ -1,12 +1,11 @@
 // Server entries ("@SERW", "?SERW") and USB settings ("@usb", "?usb").
-#include "commands/device/server_settings.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "commands/device/server_settings.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"
 
@@ -18,21 +17,21 @@ namespace {
 
 TEST(ServerFrames, SetServer) {
   expectFrames<ServerAddress>(setServer, {
-      // ł (0xB3) goes out as the printer's 0x92.
-      {"address with a Polish letter",
-       [](ServerAddress& r) {
-         r.serverNumber = 2;
-         setText(r.serverAddress, "e-pa\xB3.pl:443");
-       },
-       "@SERWe-pa\x92.pl:443\r2/"},
-      {"empty address", [](ServerAddress&) {}, "@SERW\r0/"},
-      {"address without terminator stays in its field",
-       [](ServerAddress& r) {
-         fillWithoutTerminator(r.serverAddress, 'a');
-         r.serverNumber = -1;
-       },
-       "@SERW" + repeated('a', 300) + "\r-1/"},
-  });
+                                             // ł (0xB3) goes out as the printer's 0x92.
+                                             {"address with a Polish letter",
+                                              [](ServerAddress& r) {
+                                                r.serverNumber = 2;
+                                                setText(r.serverAddress, "e-pa\xB3.pl:443");
+                                              },
+                                              "@SERWe-pa\x92.pl:443\r2/"},
+                                             {"empty address", [](ServerAddress&) {}, "@SERW\r0/"},
+                                             {"address without terminator stays in its field",
+                                              [](ServerAddress& r) {
+                                                fillWithoutTerminator(r.serverAddress, 'a');
+                                                r.serverNumber = -1;
+                                              },
+                                              "@SERW" + repeated('a', 300) + "\r-1/"},
+                                         });
 }
 
 TEST(ServerFrames, SetServerInUtf8) {
@@ -40,62 +39,67 @@ TEST(ServerFrames, SetServerInUtf8) {
   scripted.device->textEncoding = OnlineFDev::kTextUtf8;
   ServerAddress r{};
   r.serverNumber = 1;
-  setText(r.serverAddress, "\xC5\x82\xC3\xB3" "d\xC5\xBA");  // łódź
+  setText(r.serverAddress,
+          "\xC5\x82\xC3\xB3"
+          "d\xC5\xBA");  // łódź
   setServer(*scripted.device, r);
-  EXPECT_EQ(scripted.transport->written(), checksummed("@SERW\x92\xA2" "d\xA6\r1/"));
+  EXPECT_EQ(scripted.transport->written(), checksummed("@SERW\x92\xA2"
+                                                       "d\xA6\r1/"));
 }
 
 TEST(ServerFrames, QueryServer) {
-  expectFrames<ServerAddress>(queryServer, {
-      {"number 1", [](ServerAddress& r) { r.serverNumber = 1; }, "?SERW1/"},
-      {"address not sent",
-       [](ServerAddress& r) {
-         r.serverNumber = 12;
-         setText(r.serverAddress, "ignored");
-       },
-       "?SERW12/"},
-  });
+  expectFrames<ServerAddress>(
+      queryServer, {
+                       {"number 1", [](ServerAddress& r) { r.serverNumber = 1; }, "?SERW1/"},
+                       {"address not sent",
+                        [](ServerAddress& r) {
+                          r.serverNumber = 12;
+                          setText(r.serverAddress, "ignored");
+                        },
+                        "?SERW12/"},
+                   });
 }
 
 TEST(ServerFrames, SetUsbSendsText3BeforeText2) {
-  expectFrames<UsbSettings>(setUsb, {
-      {"C before B",
-       [](UsbSettings& r) {
-         setText(r.text2, "B");
-         setText(r.text3, "C");
-       },
-       "0@usb\rC\rB\r\r0/0/////"},
-      {"every field",
-       [](UsbSettings& r) {
-         r.param1 = 4;
-         setText(r.text1, "A");
-         setText(r.text2, "BB");
-         setText(r.text3, "CCC");
-         setText(r.text4, "DDDD");
-         r.number1 = 11;
-         r.number2 = -2;
-         setText(r.text5, "e");
-         setText(r.text6, "f");
-         setText(r.text7, "g");
-         setText(r.text8, "hhh");
-       },
-       "4@usbA\rCCC\rBB\rDDDD\r11/-2/e/f/g/hhh/"},
-      // Sent as they are: no conversion to the printer's character set.
-      {"bytes unchanged", [](UsbSettings& r) { setText(r.text1, "\xB3"); },
-       "0@usb\xB3\r\r\r\r0/0/////"},
-      {"texts without terminators stay in their fields",
-       [](UsbSettings& r) {
-         fillWithoutTerminator(r.text1, '1');
-         fillWithoutTerminator(r.text2, '2');
-         fillWithoutTerminator(r.text3, '3');
-         fillWithoutTerminator(r.text4, '4');
-         fillWithoutTerminator(r.text5, '5');
-         fillWithoutTerminator(r.text6, '6');
-         fillWithoutTerminator(r.text7, '7');
-         fillWithoutTerminator(r.text8, '8');
-       },
-       "0@usb11111\r33333\r22222\r44444\r0/0/5555/6666/7777/8888/"},
-  });
+  expectFrames<UsbSettings>(
+      setUsb, {
+                  {"C before B",
+                   [](UsbSettings& r) {
+                     setText(r.text2, "B");
+                     setText(r.text3, "C");
+                   },
+                   "0@usb\rC\rB\r\r0/0/////"},
+                  {"every field",
+                   [](UsbSettings& r) {
+                     r.param1 = 4;
+                     setText(r.text1, "A");
+                     setText(r.text2, "BB");
+                     setText(r.text3, "CCC");
+                     setText(r.text4, "DDDD");
+                     r.number1 = 11;
+                     r.number2 = -2;
+                     setText(r.text5, "e");
+                     setText(r.text6, "f");
+                     setText(r.text7, "g");
+                     setText(r.text8, "hhh");
+                   },
+                   "4@usbA\rCCC\rBB\rDDDD\r11/-2/e/f/g/hhh/"},
+                  // Sent as they are: no conversion to the printer's character set.
+                  {"bytes unchanged", [](UsbSettings& r) { setText(r.text1, "\xB3"); },
+                   "0@usb\xB3\r\r\r\r0/0/////"},
+                  {"texts without terminators stay in their fields",
+                   [](UsbSettings& r) {
+                     fillWithoutTerminator(r.text1, '1');
+                     fillWithoutTerminator(r.text2, '2');
+                     fillWithoutTerminator(r.text3, '3');
+                     fillWithoutTerminator(r.text4, '4');
+                     fillWithoutTerminator(r.text5, '5');
+                     fillWithoutTerminator(r.text6, '6');
+                     fillWithoutTerminator(r.text7, '7');
+                     fillWithoutTerminator(r.text8, '8');
+                   },
+                   "0@usb11111\r33333\r22222\r44444\r0/0/5555/6666/7777/8888/"},
+              });
 }
 
 TEST(ServerFrames, QueryUsbGoesWithoutChecksum) {

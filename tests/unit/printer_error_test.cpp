@@ -138,19 +138,33 @@ TEST_P(ErrorTranslationTest, ErrorQueryReturnsTheCodeWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ErrorTranslationTest,
-    ::testing::Values(
-        TranslationCase{2, "B\xB3\xB9" "d  transmisji", "B\xB3\xB9" "d  transmisji"},
-        TranslationCase{1032, "B\xB3\xB9" "d  transmisji", "B\xB3\xB9" "d  transmisji"},
-        TranslationCase{13, "Zmiana nagl\xF3wka niedozwolona", "Zmiana nagl\xF3wka niedozwolona"},
-        TranslationCase{99, "Niedozwolony rozkaz", "Niedozwolony rozkaz"},
-        TranslationCase{1028, "B\xB3\xB9" "d  danych w\npamieci fisk.",
-                        "B\xB3\xB9" "d  danych w<LF>pamieci fisk."},
-        TranslationCase{1501, "B\xB3\xB9" "d  pami\xEA\xE6\nchroniona pe\xB3na",
-                        "B\xB3\xB9" "d  pami\xEA\xE6<LF>chroniona pe\xB3na"},
-        TranslationCase{1504, "Obs\xB3uga eDokument\xF3w nie jest aktywna",
-                        "Obs\xB3uga eDokument\xF3w nie jest aktywna"},
-        TranslationCase{0, "", ""}, TranslationCase{52, "", ""},
-        TranslationCase{1122, "", ""}));
+    ::testing::Values(TranslationCase{2,
+                                      "B\xB3\xB9"
+                                      "d  transmisji",
+                                      "B\xB3\xB9"
+                                      "d  transmisji"},
+                      TranslationCase{1032,
+                                      "B\xB3\xB9"
+                                      "d  transmisji",
+                                      "B\xB3\xB9"
+                                      "d  transmisji"},
+                      TranslationCase{13, "Zmiana nagl\xF3wka niedozwolona",
+                                      "Zmiana nagl\xF3wka niedozwolona"},
+                      TranslationCase{99, "Niedozwolony rozkaz", "Niedozwolony rozkaz"},
+                      TranslationCase{1028,
+                                      "B\xB3\xB9"
+                                      "d  danych w\npamieci fisk.",
+                                      "B\xB3\xB9"
+                                      "d  danych w<LF>pamieci fisk."},
+                      TranslationCase{1501,
+                                      "B\xB3\xB9"
+                                      "d  pami\xEA\xE6\nchroniona pe\xB3na",
+                                      "B\xB3\xB9"
+                                      "d  pami\xEA\xE6<LF>chroniona pe\xB3na"},
+                      TranslationCase{1504, "Obs\xB3uga eDokument\xF3w nie jest aktywna",
+                                      "Obs\xB3uga eDokument\xF3w nie jest aktywna"},
+                      TranslationCase{0, "", ""}, TranslationCase{52, "", ""},
+                      TranslationCase{1122, "", ""}));
 
 }  // namespace
 }  // namespace testing

@@ -178,9 +178,9 @@ const CodeRecord kCodes[] = {
 
 // Bytes a printer could plausibly send, and the ones that break parsers.
 std::string randomAnswer(std::mt19937& random) {
-  static const char kPieces[][8] = {"#R", "#X", "#E", "$I", "@s", "#Z", "#C", "#LOG", "^t",
-                                    "?e", "$G", "#P", "?SERW", "?usb", ";", "/", "\r", "\n",
-                                    ".", "-", "9", "12.34", "\x1b", "P", "\x74", "\x64"};
+  static const char kPieces[][8] = {"#R", "#X", "#E", "$I",    "@s",   "#Z", "#C",   "#LOG", "^t",
+                                    "?e", "$G", "#P", "?SERW", "?usb", ";",  "/",    "\r",   "\n",
+                                    ".",  "-",  "9",  "12.34", "\x1b", "P",  "\x74", "\x64"};
   std::string answer = "\x1bP";
   const int pieces = static_cast<int>(random() % 60);
   for (int i = 0; i < pieces; ++i) {
@@ -198,7 +198,8 @@ std::vector<uint8_t> randomRecord(std::mt19937& random, size_t size, int variant
   std::vector<uint8_t> record(size);
   for (uint8_t& byte : record) {
     // Variant 0: no NUL anywhere, so every text runs to the end of its field.
-    byte = variant == 0 ? static_cast<uint8_t>('A' + random() % 26) : static_cast<uint8_t>(random());
+    byte =
+        variant == 0 ? static_cast<uint8_t>('A' + random() % 26) : static_cast<uint8_t>(random());
   }
   return record;
 }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "api/transaction_state.h"
-#include "tests/unit/sales_test_support.h"
 #include "tavo.h"
+#include "tests/unit/sales_test_support.h"
 
 namespace tavo {
 namespace testing {
@@ -232,11 +232,13 @@ TEST_F(SalesDispatch, ClosingThatWasNotWrittenFails) {
 TEST_F(SalesDispatch, TextsFollowTheSelectedEncodingCodesStayAsWritten) {
   ASSERT_EQ(tavo_ioctrl(TAVO_CODE_TEXT_UTF8, nullptr, 0, 0), 0);
   ZLine line{};
-  setText(line.text, "\xC5\x81\xC3\xB3" "d\xC5\xBA");  // Łódź in UTF-8
+  setText(line.text,
+          "\xC5\x81\xC3\xB3"
+          "d\xC5\xBA");  // Łódź in UTF-8
   setText(line.code, "\xC5\x81");
   ASSERT_EQ(tavo_ioctrl(216, &line, 0, 0), 0);
-  EXPECT_EQ(transport->written(),
-            checksummed("0;@z\x9C\xA2" "d\xA6\r\xC5\x81\r0/0/"));
+  EXPECT_EQ(transport->written(), checksummed("0;@z\x9C\xA2"
+                                              "d\xA6\r\xC5\x81\r0/0/"));
 }
 
 // --- The amount check, from the verified opening to the closing ---------------
@@ -299,32 +301,28 @@ void receiptEnd250(AnyRecord& r) { r.as<ReceiptEnd>().total = 250; }
 TEST_F(SalesAmountVerification, ClosingComparesThePrinterTotals) {
   const VerifiedClosingCase cases[] = {
       {"500 + 250", 202, receiptEnd250, 750, 750, 0},
-      {"10 % discount",
-       202,
+      {"10 % discount", 202,
        [](AnyRecord& r) {
          receiptEnd250(r);
          r.as<ReceiptEnd>().discountKind = 1;
          r.as<ReceiptEnd>().discountRate = 1000;
        },
        725, 725, 0},
-      {"amount3 as the rate: 5 % of 250 is 12.5, rounded up",
-       202,
+      {"amount3 as the rate: 5 % of 250 is 12.5, rounded up", 202,
        [](AnyRecord& r) {
          receiptEnd250(r);
          r.as<ReceiptEnd>().discountKind = 1;
          r.as<ReceiptEnd>().amount3 = 500;
        },
        737, 737, 0},
-      {"211, markup of 150 on 1000",
-       211,
+      {"211, markup of 150 on 1000", 211,
        [](AnyRecord& r) {
          r.as<TransactionEnd>().discountKind = 4;
          r.as<TransactionEnd>().total = 1000;
          r.as<TransactionEnd>().discountValue = 150;
        },
        1650, 1650, 0},
-      {"213, discount of 100 on 1000",
-       213,
+      {"213, discount of 100 on 1000", 213,
        [](AnyRecord& r) {
          r.as<TransactionEndExt>().discountKind = 3;
          r.as<TransactionEndExt>().total = 1000;
@@ -332,8 +330,7 @@ TEST_F(SalesAmountVerification, ClosingComparesThePrinterTotals) {
        },
        1400, 1400, 0},
       {"wrong booking", 202, receiptEnd250, 760, 750, -1},
-      {"discount not booked",
-       202,
+      {"discount not booked", 202,
        [](AnyRecord& r) {
          receiptEnd250(r);
          r.as<ReceiptEnd>().discountKind = 1;
@@ -390,7 +387,10 @@ TEST_F(SalesAmountVerification, WrongBookingIsLogged) {
   std::string log;
   char chunk[512];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) log.append(chunk, n);
-  EXPECT_NE(log.find("MSG B\xB3\xB9" "d por\xF3wnania kwoty\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("MSG B\xB3\xB9"
+                     "d por\xF3wnania kwoty\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(SalesAmountVerification, FailedStatusCheckStopsBeforeTheTotals) {

@@ -89,7 +89,8 @@ TEST_F(SelfTest, AnsweringPrinterGetsEveryFrameInOrder) {
       printoutLine("Wydruk testowy"),
       printoutLine("Wersja sterownika: TAVOLK DLL 1.400"),
       printoutLine("Port komunikacyjny: ETH0"),
-      printoutLine("Nazwa urz\x86" "dzenia: Tavo Online"),
+      printoutLine("Nazwa urz\x86"
+                   "dzenia: Tavo Online"),
       printoutLine("Wersja: 2.01"),
       printoutLine("Numer unikatowy:  ABC1234567890"),
       // Pojemność: ś and ć go out as 0x9E and 0x8D.
@@ -118,7 +119,8 @@ TEST_F(SelfTest, SilentPrinterStillGetsTheDisplayAndPrintout) {
       printoutLine("Wydruk testowy"),
       printoutLine("Wersja sterownika: TAVOLK DLL 1.400"),
       printoutLine("Port komunikacyjny: "),
-      printoutLine("Nazwa urz\x86" "dzenia: "),
+      printoutLine("Nazwa urz\x86"
+                   "dzenia: "),
       printoutLine("Wersja: "),
       printoutLine("Numer unikatowy:  "),
       printoutLine("Pojemno\x9E\x8D PM:  0"),
@@ -139,7 +141,8 @@ TEST_F(SelfTest, LongAnswersAreCutToTheRecordsTheyTravelIn) {
 
   ASSERT_EQ(writes().size(), 16u);
   // The port line is cut to the 64 characters of a printout line.
-  EXPECT_EQ(writes()[9], printoutLine(("Port komunikacyjny: " + std::string(150, 'P')).substr(0, 64)));
+  EXPECT_EQ(writes()[9],
+            printoutLine(("Port komunikacyjny: " + std::string(150, 'P')).substr(0, 64)));
   // Name and version are cut to their fields (99 and 11 characters).
   EXPECT_EQ(writes()[11], printoutLine("Wersja: " + std::string(11, 'V')));
   EXPECT_NE(writes()[4].find(std::string(99, 'N') + " " + std::string(11, 'V')), std::string::npos);

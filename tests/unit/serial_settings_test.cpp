@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/unit/serial_test_support.h"
 #include "transport/byte_queue.h"
 #include "transport/serial_port.h"
-#include "tests/unit/serial_test_support.h"
 
 namespace {
 

@@ -199,8 +199,10 @@ class PtyPeer : public PeerLine {
       }
       const size_t want = std::min(sizeof buffer, count - got.size());
       const ssize_t n = ::read(master_, buffer, want);
-      if (n > 0) got.append(buffer, static_cast<size_t>(n));
-      else sleepFor(5);
+      if (n > 0)
+        got.append(buffer, static_cast<size_t>(n));
+      else
+        sleepFor(5);
     }
     return got;
   }
@@ -227,8 +229,8 @@ inline std::unique_ptr<PeerLine> openPeerLine() {
   return nullptr;
 }
 
-#define SERIAL_NEED_LINE(peer)                                                          \
-  do {                                                                                  \
+#define SERIAL_NEED_LINE(peer)                                                                \
+  do {                                                                                        \
     if (!(peer)) GTEST_SKIP() << "no serial line here (set TAVO_TEST_SERIAL_PAIR=PORT:PEER)"; \
   } while (0)
 
@@ -384,7 +386,7 @@ class LogFolder {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const size_t stampEnd = line.find(']');
       result.push_back(line[0] == '[' && stampEnd != std::string::npos ? line.substr(stampEnd + 1)
-                                                                        : line);
+                                                                       : line);
     }
     return result;
   }
@@ -432,8 +434,10 @@ inline Bytes readBytes(tavo::BaseComm& transport, size_t count, int timeoutMs) {
   const auto start = Clock::now();
   while (got.size() < count && elapsedMs(start) < timeoutMs) {
     uint8_t byte = 0;
-    if (transport.read(&byte, 1) == 1) got.push_back(static_cast<char>(byte));
-    else sleepFor(10);
+    if (transport.read(&byte, 1) == 1)
+      got.push_back(static_cast<char>(byte));
+    else
+      sleepFor(10);
   }
   return got;
 }

@@ -13,7 +13,9 @@ namespace {
 
 using namespace serialtest;
 
-SerialSettings threadedSettings(const PeerLine& peer) { return defaultSettings(peer.portName(), 1); }
+SerialSettings threadedSettings(const PeerLine& peer) {
+  return defaultSettings(peer.portName(), 1);
+}
 
 // The result of write says nothing about the port: with nobody reading,
 // it still takes everything at once.

@@ -298,12 +298,11 @@ struct SetUpCase {
 // parameter line, and the port is free again at once.
 TYPED_TEST(SerialTransport, RefusedSettingsFailTheOpenAndReleaseThePort) {
   SERIAL_NEED_LINE(this->peer_);
-  for (const SetUpCase bad : {SetUpCase{"no standard baud rate", 12345, 8, 0, 0, false},
-                              SetUpCase{"no baud rate", 0, 8, 0, 0},
-                              SetUpCase{"negative baud rate", -9600, 8, 0, 0},
-                              SetUpCase{"nine data bits", 9600, 9, 0, 0},
-                              SetUpCase{"unknown parity", 9600, 8, 7, 0},
-                              SetUpCase{"unknown stop bits", 9600, 8, 0, 5}}) {
+  for (const SetUpCase bad :
+       {SetUpCase{"no standard baud rate", 12345, 8, 0, 0, false},
+        SetUpCase{"no baud rate", 0, 8, 0, 0}, SetUpCase{"negative baud rate", -9600, 8, 0, 0},
+        SetUpCase{"nine data bits", 9600, 9, 0, 0}, SetUpCase{"unknown parity", 9600, 8, 7, 0},
+        SetUpCase{"unknown stop bits", 9600, 8, 0, 5}}) {
     SCOPED_TRACE(bad.what);
     if (!bad.refusedEverywhere && !kOnlyStandardSpeeds) continue;
     const int threadsBefore = threadCount();
@@ -335,11 +334,10 @@ TYPED_TEST(SerialTransport, RefusedSettingsFailTheOpenAndReleaseThePort) {
 // Framing the port accepts, each a real set-up of the line.
 TYPED_TEST(SerialTransport, AcceptedFramingsOpen) {
   SERIAL_NEED_LINE(this->peer_);
-  for (const SetUpCase good : {SetUpCase{"115200 8N1", 115200, 8, 0, 0},
-                               SetUpCase{"19200 7E1", 19200, 7, 2, 0},
-                               SetUpCase{"9600 8O2", 9600, 8, 1, 2},
-                               SetUpCase{"4800 8 mark 1", 4800, 8, 3, 0},
-                               SetUpCase{"2400 8 space 1", 2400, 8, 4, 0}}) {
+  for (const SetUpCase good :
+       {SetUpCase{"115200 8N1", 115200, 8, 0, 0}, SetUpCase{"19200 7E1", 19200, 7, 2, 0},
+        SetUpCase{"9600 8O2", 9600, 8, 1, 2}, SetUpCase{"4800 8 mark 1", 4800, 8, 3, 0},
+        SetUpCase{"2400 8 space 1", 2400, 8, 4, 0}}) {
     SCOPED_TRACE(good.what);
     typename TestFixture::Transport transport;
     SerialSettings settings = this->settings();

@@ -146,7 +146,10 @@ TEST_F(StatusTest, AFrameWithNothingAfterItIsNoAnswer) {
 
 TEST_F(StatusTest, GarbageThatIsNoFrameEndsTheRead) {
   // Without the frame start 'P' the bytes are not taken for a frame.
-  transport->serve("\x1b" "abc\\" "\x74");
+  transport->serve(
+      "\x1b"
+      "abc\\"
+      "\x74");
   DleStatus dle{};
   EXPECT_EQ(readDle(device(), dle), 1);
   EXPECT_EQ(dle.statusValid, 0);
@@ -241,7 +244,9 @@ TEST_F(StatusTest, AReportedFailureFetchesAndTranslatesTheError) {
   EXPECT_EQ(postCommandCheck(device(), lastError()), -1);
   EXPECT_EQ(writes(), (Strings{"\x10", "\x05", errorQueryFrame()}));
   EXPECT_EQ(lastError().code, 1032);
-  EXPECT_STREQ(lastError().message, "B\xB3\xB9" "d  transmisji");
+  EXPECT_STREQ(lastError().message,
+               "B\xB3\xB9"
+               "d  transmisji");
   EXPECT_EQ(lastError().enq.bit1, 1);
   EXPECT_EQ(lastError().enq.lastCommandOK, 0);
   EXPECT_EQ(log->messages(), Strings{"Error ENQ lastCommandOK = 0"});

@@ -47,11 +47,11 @@ TEST_F(WholeInvoiceTest, InvoiceEndClosingInItsFixedOrder) {
   auto r = newInvoice(0, 2);
   printer->scriptTotals({5000, 6000});
   EXPECT_EQ(print(*r), 0);
-  EXPECT_EQ(writes(), concat(concat(kInvoiceTotals, {frameOf(beginInvoice, r->header),
-                                                     frameOf(sendItemLine, r->lines[0]),
-                                                     frameOf(sendItemLine, r->lines[1]),
-                                                     frameOf(endInvoice, r->invoiceEnd)}),
-                             kInvoiceTotals));
+  EXPECT_EQ(writes(),
+            concat(concat(kInvoiceTotals,
+                          {frameOf(beginInvoice, r->header), frameOf(sendItemLine, r->lines[0]),
+                           frameOf(sendItemLine, r->lines[1]), frameOf(endInvoice, r->invoiceEnd)}),
+                   kInvoiceTotals));
   // The opening is the code-300 form, first parameter 1.
   EXPECT_EQ(writes()[2].substr(0, 4), "\x1bP1;");
 }
@@ -60,12 +60,12 @@ TEST_F(WholeInvoiceTest, ReceiptEndClosingSendsTheDetailsAndChecksTheStatus) {
   auto r = newInvoice(1, 1);
   printer->scriptTotals({5000, 6000});
   EXPECT_EQ(print(*r), 0);
-  EXPECT_EQ(writes(), concat(concat(kInvoiceTotals, {frameOf(beginInvoice, r->header),
-                                                     frameOf(sendItemLine, r->lines[0]),
-                                                     frameOf(sendInvoiceDetails, r->details),
-                                                     frameOf(endReceipt, r->receiptEnd),
-                                                     kDleRequest, kEnqRequest}),
-                             kInvoiceTotals));
+  EXPECT_EQ(writes(),
+            concat(concat(kInvoiceTotals,
+                          {frameOf(beginInvoice, r->header), frameOf(sendItemLine, r->lines[0]),
+                           frameOf(sendInvoiceDetails, r->details),
+                           frameOf(endReceipt, r->receiptEnd), kDleRequest, kEnqRequest}),
+                   kInvoiceTotals));
   EXPECT_EQ(state().lastError.dle.IsOnline, 1);
   EXPECT_EQ(state().lastError.enq.lastCommandOK, 1);
 }
@@ -88,12 +88,8 @@ TEST_F(WholeInvoiceTest, TheExpectedGrowthIsTheInvoiceEndTotalForBothClosings) {
   const Case cases[] = {
       // Kind 1 with an invoice total of 0 expects the totals unchanged,
       // whatever the receipt closing's own total holds.
-      {1, 0, 0, 0},
-      {1, 0, 700, -1},
-      {1, 1000, 1000, 0},
-      {0, 1000, 1000, 0},
-      {0, 1000, 999, -1},
-      {0, -250, -250, 0},
+      {1, 0, 0, 0},       {1, 0, 700, -1},    {1, 1000, 1000, 0},
+      {0, 1000, 1000, 0}, {0, 1000, 999, -1}, {0, -250, -250, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.closingKind) + " " + std::to_string(c.printerGrowth));

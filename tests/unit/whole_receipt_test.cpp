@@ -85,12 +85,11 @@ TEST_F(WholeReceiptTest, SendsEveryPartInItsFixedOrder) {
   EXPECT_EQ(print(*r), 0);
 
   const Strings expected = concat(
-      concat(kReceiptTotals,
-             {frameOf(beginReceipt, r->header), frameOf(sendItemLine, r->lines[0]),
-              frameOf(sendItemLine, r->lines[1]), frameOf(sendYLine, r->yLine),
-              frameOf(sendItemLine, r->lines[2]), frameOf(sendNLine, r->nLines[1]),
-              frameOf(sendLLine, r->lLines[3]), checksummed("6$d2.50/3\r2\r"),
-              checksummed("10$d1/4\r1\r"), frameOf(endReceipt, r->receiptEnd)}),
+      concat(kReceiptTotals, {frameOf(beginReceipt, r->header), frameOf(sendItemLine, r->lines[0]),
+                              frameOf(sendItemLine, r->lines[1]), frameOf(sendYLine, r->yLine),
+                              frameOf(sendItemLine, r->lines[2]), frameOf(sendNLine, r->nLines[1]),
+                              frameOf(sendLLine, r->lLines[3]), checksummed("6$d2.50/3\r2\r"),
+                              checksummed("10$d1/4\r1\r"), frameOf(endReceipt, r->receiptEnd)}),
       kReceiptTotals);
   EXPECT_EQ(writes(), expected);
 }
@@ -138,8 +137,8 @@ TEST_F(WholeReceiptTest, XClosingCarriesTheEntrySumsAndLosesItsKindWithoutTheNLi
   printer->scriptTotals({0, 400});
 
   EXPECT_EQ(print(*r), 0);
-  EXPECT_EQ(closingFrame(), checksummed("5;0;1;0;0;0;0;0;1;5;0$x" + repeated('\r', 9) +
-                                        "4/0/0/0/0/0/4/0/0/"));
+  EXPECT_EQ(closingFrame(),
+            checksummed("5;0;1;0;0;0;0;0;1;5;0$x" + repeated('\r', 9) + "4/0/0/0/0/0/4/0/0/"));
   EXPECT_EQ(r->transactionEnd.discountKind, 0);
   EXPECT_EQ(r->transactionEnd.param6, 1);
   EXPECT_EQ(r->transactionEnd.param7, 5);
@@ -160,8 +159,8 @@ TEST_F(WholeReceiptTest, XClosingKeepsItsKindWithTheNLineAndSumsListB) {
   printer->scriptTotals({0, 2000});  // the discount does not enter the check
 
   EXPECT_EQ(print(*r), 0);
-  EXPECT_EQ(closingFrame(), checksummed("5;0;1;3;0;0;0;0;0;1;0$x" + repeated('\r', 9) +
-                                        "20/1/0/0/0/0/0/0.75/0/"));
+  EXPECT_EQ(closingFrame(),
+            checksummed("5;0;1;3;0;0;0;0;0;1;0$x" + repeated('\r', 9) + "20/1/0/0/0/0/0/0.75/0/"));
   EXPECT_EQ(r->transactionEnd.amount8, 75);
 }
 
@@ -184,9 +183,8 @@ TEST_F(WholeReceiptTest, CompactYClosingSendsOneSumThenTheWFramesAndZ) {
   EXPECT_EQ(print(*r), 0);
   const Strings tail(writes().end() - 6, writes().end());
   EXPECT_EQ(tail, (Strings{checksummed("0;3;0;0;0;1;0;0;0;0;0;$y\r\r\r\r\r6/0/0/0/0/6/"),
-                           kReceiptSelect, kReceiptTotalsRequest,
-                           checksummed("7;0;0;0;0;0;0$w"), checksummed("8;0;0;0;0;0;0$w"),
-                           checksummed("28;3$z")}));
+                           kReceiptSelect, kReceiptTotalsRequest, checksummed("7;0;0;0;0;0;0$w"),
+                           checksummed("8;0;0;0;0;0;0$w"), checksummed("28;3$z")}));
   EXPECT_EQ(r->transactionEndExt.countA, 3);
   EXPECT_EQ(r->transactionEndExt.amountsA[0], 100);
   EXPECT_EQ(r->transactionEndExt.amountsA[2], 300);
@@ -216,9 +214,14 @@ TEST_F(WholeReceiptTest, FullYQuantityIsTheTextWhenItStartsPositiveElseTheWholeU
     const char* sent;
   };
   const Case cases[] = {
-      {"0", 250000000, "2"},   {"", 100000000, "1"},  {"1.5", 900000000, "1.5"},
-      {"abc", 700000000, "7"}, {"-3", 199999999, "1"}, {" 4", 0, " 4"},
-      {"0.5", 50000000, "0"},  {"", -250000000, "-2"},
+      {"0", 250000000, "2"},
+      {"", 100000000, "1"},
+      {"1.5", 900000000, "1.5"},
+      {"abc", 700000000, "7"},
+      {"-3", 199999999, "1"},
+      {" 4", 0, " 4"},
+      {"0.5", 50000000, "0"},
+      {"", -250000000, "-2"},
       {"", std::numeric_limits<int64_t>::min(), "-92233720368"},
   };
   for (const Case& c : cases) {
@@ -286,10 +289,10 @@ TEST_F(WholeReceiptTest, UnknownClosingKindSendsTheBodyNoClosingAndFails) {
     printer->scriptTotals({0, 1000});
 
     EXPECT_EQ(print(*r), -1);
-    EXPECT_EQ(writes(), concat(kReceiptTotals, {frameOf(beginReceipt, r->header),
-                                                frameOf(sendItemLine, r->lines[0]),
-                                                frameOf(sendItemLine, r->lines[1]),
-                                                checksummed("6$d2.50/3\r2\r")}));
+    EXPECT_EQ(writes(),
+              concat(kReceiptTotals,
+                     {frameOf(beginReceipt, r->header), frameOf(sendItemLine, r->lines[0]),
+                      frameOf(sendItemLine, r->lines[1]), checksummed("6$d2.50/3\r2\r")}));
   }
   EXPECT_EQ(log->count(kTotalsDifferMessage), 0u);
 }
@@ -423,7 +426,8 @@ TEST_F(WholeReceiptTest, CountsBeyondTheArraysAreRefusedBeforeAnythingIsSent) {
       {"entryCountA 101", [](WholeReceipt& r) { r.entryCountA = 101; }},
       {"entryCountB 101", [](WholeReceipt& r) { r.entryCountB = 101; }},
       {"wRecordCount 201", [](WholeReceipt& r) { r.wRecordCount = 201; }},
-      {"wRecordCount 201, kind 0", [](WholeReceipt& r) {
+      {"wRecordCount 201, kind 0",
+       [](WholeReceipt& r) {
          r.closingKind = kEnd;
          r.wRecordCount = 201;
        }},

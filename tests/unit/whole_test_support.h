@@ -27,7 +27,9 @@ const std::string kEnqRequest = "\x05";
 
 const std::string kNoStartTotalsMessage = "Brak danych por\xF3wnania kwoty startowej";
 const std::string kNoTotalsMessage = "Brak danych por\xF3wnania kwoty";
-const std::string kTotalsDifferMessage = "B\xB3\xB9" "d por\xF3wnania kwoty";
+const std::string kTotalsDifferMessage =
+    "B\xB3\xB9"
+    "d por\xF3wnania kwoty";
 
 // The "#X" answer whose first summed amount (field 18) is `total` hundredths
 // written without a point, which the reader takes as hundredths.

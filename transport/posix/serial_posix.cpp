@@ -60,11 +60,20 @@ bool speedOf(int32_t baudRate, speed_t& speed) {
 bool setByteSize(termios& port, uint8_t byteSize) {
   tcflag_t size;
   switch (byteSize) {
-    case 5: size = CS5; break;
-    case 6: size = CS6; break;
-    case 7: size = CS7; break;
-    case 8: size = CS8; break;
-    default: return false;
+    case 5:
+      size = CS5;
+      break;
+    case 6:
+      size = CS6;
+      break;
+    case 7:
+      size = CS7;
+      break;
+    case 8:
+      size = CS8;
+      break;
+    default:
+      return false;
   }
   port.c_cflag = (port.c_cflag & ~CSIZE) | size;
   return true;
@@ -73,12 +82,22 @@ bool setByteSize(termios& port, uint8_t byteSize) {
 bool setParity(termios& port, uint8_t parity) {
   port.c_cflag &= ~(PARENB | PARODD | CMSPAR);
   switch (parity) {
-    case 0: return true;                                            // none
-    case 1: port.c_cflag |= PARENB | PARODD; return true;           // odd
-    case 2: port.c_cflag |= PARENB; return true;                    // even
-    case 3: port.c_cflag |= PARENB | PARODD | CMSPAR; return true;  // mark
-    case 4: port.c_cflag |= PARENB | CMSPAR; return true;           // space
-    default: return false;
+    case 0:
+      return true;  // none
+    case 1:
+      port.c_cflag |= PARENB | PARODD;
+      return true;  // odd
+    case 2:
+      port.c_cflag |= PARENB;
+      return true;  // even
+    case 3:
+      port.c_cflag |= PARENB | PARODD | CMSPAR;
+      return true;  // mark
+    case 4:
+      port.c_cflag |= PARENB | CMSPAR;
+      return true;  // space
+    default:
+      return false;
   }
 }
 
@@ -86,10 +105,15 @@ bool setParity(termios& port, uint8_t parity) {
 // sends one and a half, which is where Windows allows that code.
 bool setStopBits(termios& port, uint8_t stopBits) {
   switch (stopBits) {
-    case 0: port.c_cflag &= ~CSTOPB; return true;
+    case 0:
+      port.c_cflag &= ~CSTOPB;
+      return true;
     case 1:
-    case 2: port.c_cflag |= CSTOPB; return true;
-    default: return false;
+    case 2:
+      port.c_cflag |= CSTOPB;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -203,14 +227,15 @@ bool SerialPort::setTimeouts(const PortTimeouts& timeouts) {
 
 int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0) return 0;
-  const uint64_t total = timeouts_.readConstantMs +
-                         static_cast<uint64_t>(timeouts_.readPerByteMs) * static_cast<uint64_t>(count);
+  const uint64_t total = timeouts_.readConstantMs + static_cast<uint64_t>(timeouts_.readPerByteMs) *
+                                                        static_cast<uint64_t>(count);
   const uint64_t deadline = monotonicMs() + total;
   int32_t got = 0;
   while (got < count && !interrupted_.load()) {
     int wait = remainingMs(deadline);
     // Once bytes came, a pause longer than the interval ends the read.
-    if (got > 0 && timeouts_.readIntervalMs > 0 && wait > static_cast<int>(timeouts_.readIntervalMs)) {
+    if (got > 0 && timeouts_.readIntervalMs > 0 &&
+        wait > static_cast<int>(timeouts_.readIntervalMs)) {
       wait = static_cast<int>(timeouts_.readIntervalMs);
     }
     if (wait <= 0 || !waitReady(fd(handle_), fd(wake_), POLLIN, wait)) break;
@@ -226,8 +251,9 @@ int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
 
 int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   if (!isOpen() || count <= 0) return 0;
-  const uint64_t total = timeouts_.writeConstantMs +
-                         static_cast<uint64_t>(timeouts_.writePerByteMs) * static_cast<uint64_t>(count);
+  const uint64_t total =
+      timeouts_.writeConstantMs +
+      static_cast<uint64_t>(timeouts_.writePerByteMs) * static_cast<uint64_t>(count);
   const uint64_t deadline = monotonicMs() + total;
   int32_t sent = 0;
   while (sent < count && !interrupted_.load()) {

@@ -117,9 +117,9 @@ bool SerialPort::open(const std::string& portName) {
   if (isOpen()) return false;
   const std::wstring path = devicePath(portName);
   if (path.empty()) return false;
-  const HANDLE port = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED,
-                                  nullptr);
+  const HANDLE port =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
   if (port == INVALID_HANDLE_VALUE) return false;
   const HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (wake == nullptr) {
@@ -166,7 +166,8 @@ int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   Transfer transfer;
   if (!transfer.ready()) return 0;
   const HANDLE port = handleOf(handle_);
-  const BOOL done = ReadFile(port, buffer, static_cast<DWORD>(count), nullptr, &transfer.overlapped());
+  const BOOL done =
+      ReadFile(port, buffer, static_cast<DWORD>(count), nullptr, &transfer.overlapped());
   return static_cast<int32_t>(finishTransfer(port, handleOf(wake_), transfer.overlapped(), done));
 }
 
@@ -175,7 +176,8 @@ int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   Transfer transfer;
   if (!transfer.ready()) return 0;
   const HANDLE port = handleOf(handle_);
-  const BOOL done = WriteFile(port, data, static_cast<DWORD>(count), nullptr, &transfer.overlapped());
+  const BOOL done =
+      WriteFile(port, data, static_cast<DWORD>(count), nullptr, &transfer.overlapped());
   return static_cast<int32_t>(finishTransfer(port, handleOf(wake_), transfer.overlapped(), done));
 }
 
