@@ -41,16 +41,17 @@ Bytes joinFields(const std::vector<std::string>& fields) {
   return joined;
 }
 
+}  // namespace
+
 int documentCode(DocumentKind kind) {
   switch (kind) {
     case DocumentKind::None: return 0;
     case DocumentKind::Receipt: return 1;
     case DocumentKind::Invoice: return 2;
+    case DocumentKind::NonFiscal: return 3;
   }
   return 0;
 }
-
-}  // namespace
 
 // Fields 1 to 9 are counters, 10 to 16 and 17 unused, 18 to 24 the gross
 // totals per rate A to G (the seven amounts the library adds up) and 25
@@ -76,20 +77,17 @@ Bytes totalsAnswer(const PrinterState& state, const RateTotals& totals,
 }
 
 // Memory name, unique number, daily reports written, rate changes written,
-// free records, capacity.
-Bytes fiscalMemoryAnswer(const PrinterIdentity& identity) {
+// free records, capacity. Every daily report takes one record.
+Bytes fiscalMemoryAnswer(const PrinterState& state, const PrinterIdentity& identity) {
+  const auto written = static_cast<int>(state.dailyReports.size());
   const std::vector<std::string> fields = {
       "PF",
       identity.uniqueNumber,
+      std::to_string(written),
       "0",
-      "0",
-      std::to_string(identity.fiscalMemoryCapacity),
+      std::to_string(identity.fiscalMemoryCapacity - written),
   };
   return "1#X" + joinFields(fields) + std::to_string(identity.fiscalMemoryCapacity);
-}
-
-Bytes portAnswer(int infoCode, const PrinterIdentity& identity) {
-  return std::to_string(infoCode) + "$I" + identity.portName;
 }
 
 // Numbers: document kind, item lines, last error number. Bytes: 1 = online

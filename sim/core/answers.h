@@ -17,12 +17,15 @@ unsigned char dleStatusByte(DleReport report);
 // refuses a printer that clears it).
 unsigned char enqStatusByte(const PrinterState& state);
 
+// 0 none, 1 receipt, 2 invoice, 3 non-fiscal printout.
+int documentCode(DocumentKind kind);
+
 Bytes versionAnswer(const PrinterIdentity& identity);     // "1#R" name ';' firmware
 Bytes errorAnswer(int errorNumber);                        // "1#E" number
 Bytes totalsAnswer(const PrinterState& state, const RateTotals& totals,
                    const PrinterIdentity& identity);       // "1#X", 25 fields, unique number
-Bytes fiscalMemoryAnswer(const PrinterIdentity& identity); // "1#X", 6 fields
-Bytes portAnswer(int infoCode, const PrinterIdentity& identity);  // "50$I" port name
+Bytes fiscalMemoryAnswer(const PrinterState& state,
+                         const PrinterIdentity& identity); // "1#X", 6 fields
 Bytes extendedStatusAnswer(const PrinterState& state, DleReport report);  // "1@s"
 Bytes zFrameContent();                                     // "1#Z"
 

@@ -61,18 +61,32 @@ unsigned char printerToWindows1250(unsigned char printerByte) {
   return printerByte;
 }
 
+namespace {
+
+void appendWindows1250Byte(std::string& out, unsigned char byte) {
+  if (byte < 0x80) {
+    out += static_cast<char>(byte);
+    return;
+  }
+  const std::uint16_t codePoint = kWindows1250High[byte - 0x80];
+  appendUtf8(out, codePoint == 0 ? '?' : codePoint);
+}
+
+}  // namespace
+
 std::string printerTextToUtf8(std::string_view printerText) {
   std::string out;
   out.reserve(printerText.size());
   for (char c : printerText) {
-    const unsigned char byte = printerToWindows1250(static_cast<unsigned char>(c));
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      continue;
-    }
-    const std::uint16_t codePoint = kWindows1250High[byte - 0x80];
-    appendUtf8(out, codePoint == 0 ? '?' : codePoint);
+    appendWindows1250Byte(out, printerToWindows1250(static_cast<unsigned char>(c)));
   }
+  return out;
+}
+
+std::string windows1250ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) appendWindows1250Byte(out, static_cast<unsigned char>(c));
   return out;
 }
 

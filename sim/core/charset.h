@@ -14,6 +14,10 @@ unsigned char printerToWindows1250(unsigned char printerByte);
 // values that Windows-1250 leaves undefined come out as '?'.
 std::string printerTextToUtf8(std::string_view printerText);
 
+// Windows-1250 text as UTF-8, for the few texts the library sends without
+// translation to the printer's character set.
+std::string windows1250ToUtf8(std::string_view text);
+
 // The number of characters (not bytes) of a UTF-8 text, for column layout.
 std::size_t utf8Length(std::string_view text);
 

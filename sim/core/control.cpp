@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/answers.h"
+#include "core/report_frames.h"
 
 namespace tavo_sim {
 
@@ -52,6 +53,7 @@ const char* documentName(DocumentKind kind) {
     case DocumentKind::None: return "none";
     case DocumentKind::Receipt: return "receipt";
     case DocumentKind::Invoice: return "invoice";
+    case DocumentKind::NonFiscal: return "non-fiscal";
   }
   return "none";
 }
@@ -100,7 +102,11 @@ const char* controlCommandsHelp() {
          "  totals                      reply: receipt=GROSZE invoice=GROSZE\n"
          "  state                       reply: document, item lines, last command, error, status bytes\n"
          "  faults                      reply: the faults in force\n"
+         "  cash                        reply: cash=GROSZE, what the cash drawer holds\n"
+         "  day                         reply: the day's counters and sales since the daily report\n"
+         "  date YYYY-MM-DD|host        the date of undated daily reports (host: the host's date)\n"
          "  paper [N]                   reply: the last N paper lines (20), joined by \\n\n"
+         "  printed                     reply: printed=N, the paper lines printed since the start\n"
          "  quit                        stop the virtual printer\n";
 }
 
@@ -245,6 +251,43 @@ ControlReply paperCommand(const Words& words, ControlInterpreter::Parts& parts) 
   return {joinEscaped(parts.paper.lastLines(static_cast<std::size_t>(*count))), false};
 }
 
+ControlReply cashCommand(const Words& words, ControlInterpreter::Parts& parts) {
+  if (words.size() != 1) return error("usage: cash");
+  return {"cash=" + std::to_string(parts.model.state().cashDrawer), false};
+}
+
+ControlReply dayCommand(const Words& words, ControlInterpreter::Parts& parts) {
+  if (words.size() != 1) return error("usage: day");
+  const PrinterState& state = parts.model.state();
+  return {"reports=" + std::to_string(state.dailyReports.size()) +
+              " receipts=" + std::to_string(state.day.receipts) +
+              " invoices=" + std::to_string(state.day.invoices) +
+              " cancelled=" + std::to_string(state.day.cancelled) +
+              " sales=" + std::to_string(sumOf(state.day.sales)),
+          false};
+}
+
+// YYYY-MM-DD, or "host" for the host's local date.
+ControlReply dateCommand(const Words& words, ControlInterpreter::Parts& parts) {
+  const char* usage = "usage: date YYYY-MM-DD|host";
+  if (words.size() != 2) return error(usage);
+  if (words[1] == "host") {
+    parts.model.state().date.reset();
+    return ok();
+  }
+  const std::vector<std::string> pieces = splitOn(words[1], '-');
+  if (pieces.size() != 3 || pieces[0].size() != 4) return error(usage);
+  const auto date = parseDate(pieces[0], pieces[1], pieces[2]);
+  if (!date) return error(usage);
+  parts.model.state().date = *date;
+  return ok();
+}
+
+ControlReply printedCommand(const Words& words, ControlInterpreter::Parts& parts) {
+  if (words.size() != 1) return error("usage: printed");
+  return {"printed=" + std::to_string(parts.paper.linesPrinted()), false};
+}
+
 ControlReply quitCommand(const Words&, ControlInterpreter::Parts&) { return {"ok", true}; }
 
 ControlReply helpCommand(const Words& words, ControlInterpreter::Parts& parts);
@@ -265,7 +308,11 @@ const std::vector<std::pair<const char*, Command>>& commandTable() {
       {"totals", totalsCommand},
       {"state", stateCommand},
       {"faults", faultsCommand},
+      {"cash", cashCommand},
+      {"day", dayCommand},
+      {"date", dateCommand},
       {"paper", paperCommand},
+      {"printed", printedCommand},
       {"quit", quitCommand},
   };
   return table;

@@ -21,6 +21,19 @@ std::string HandlerTable::matchMnemonic(std::string_view text) const {
   return std::string(text.substr(0, 2));
 }
 
+void addAllHandlers(HandlerTable& table) {
+  addIdentityHandlers(table);
+  addInformationHandlers(table);
+  addDeviceQueryHandlers(table);
+  addSettingsHandlers(table);
+  addSalesHandlers(table);
+  addReceiptLineHandlers(table);
+  addNonFiscalHandlers(table);
+  addDisplayHandlers(table);
+  addReportHandlers(table);
+  addCashHandlers(table);
+}
+
 Frame HandlerTable::split(const Bytes& content) const {
   const std::size_t paramsEnd = mnemonicStart(content);
   std::string mnemonic;

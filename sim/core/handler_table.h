@@ -79,7 +79,21 @@ class HandlerTable {
 
 // The handler groups; each adds its frames to the table.
 void addIdentityHandlers(HandlerTable& table);
+void addInformationHandlers(HandlerTable& table);
+void addDeviceQueryHandlers(HandlerTable& table);
+void addSettingsHandlers(HandlerTable& table);
 void addSalesHandlers(HandlerTable& table);
+void addReceiptLineHandlers(HandlerTable& table);
+void addNonFiscalHandlers(HandlerTable& table);
 void addDisplayHandlers(HandlerTable& table);
+void addReportHandlers(HandlerTable& table);
+void addCashHandlers(HandlerTable& table);
+
+// Every group at once, in the order above.
+void addAllHandlers(HandlerTable& table);
+
+// "6$d", "7$d", "10$d" and "11$d" share the display's mnemonic; the display
+// handler passes them on to this one.
+Outcome addAmountEntry(const Frame& frame, HandlerContext& context);
 
 }  // namespace tavo_sim

@@ -26,14 +26,8 @@ Outcome answerSummary(const Frame& frame, HandlerContext& context) {
   } else if (which == "22") {
     context.answer(totalsAnswer(context.state, context.state.invoiceTotals, context.identity));
   } else if (which == "210") {
-    context.answer(fiscalMemoryAnswer(context.identity));
+    context.answer(fiscalMemoryAnswer(context.state, context.identity));
   }
-  return Outcome::answered();
-}
-
-// "50$i" names the port; the other sub-codes are not known yet.
-Outcome answerInformation(const Frame& frame, HandlerContext& context) {
-  if (frame.param(0) == "50") context.answer(portAnswer(50, context.identity));
   return Outcome::answered();
 }
 
@@ -51,7 +45,6 @@ void addIdentityHandlers(HandlerTable& table) {
   table.add("#v", query(ChecksumRule::Never, answerVersion));
   table.add("#n", query(ChecksumRule::Never, answerLastError));
   table.add("#s", query(ChecksumRule::Never, answerSummary));
-  table.add("$i", query(ChecksumRule::Never, answerInformation));
   table.add("$r", query(ChecksumRule::Required, selectTotals));
 }
 

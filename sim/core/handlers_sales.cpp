@@ -11,29 +11,38 @@ namespace tavo_sim {
 
 namespace {
 
-// CR-terminated text lines; what follows the last CR is not a line.
-std::vector<std::string> textLines(const Bytes& data) {
-  std::vector<std::string> lines = splitOn(data, kCr);
-  lines.pop_back();
-  return lines;
-}
-
 // The receipt opening has five parameters, the invoice opening eleven.
 DocumentKind openingKind(const Frame& frame) {
   return frame.params.size() >= 9 ? DocumentKind::Invoice : DocumentKind::Receipt;
 }
 
+// What a sales frame meets when no document of its own can take it: a
+// non-fiscal printout forbids it, no document at all means no transaction.
+int refusalOutsideADocument(const PrinterState& state) {
+  return state.document.kind == DocumentKind::NonFiscal ? errors::kForbiddenInThisMode
+                                                        : errors::kTransactionModeOff;
+}
+
 Outcome openDocument(const Frame& frame, HandlerContext& context) {
+  if (context.state.document.kind == DocumentKind::NonFiscal) {
+    return Outcome::failed(errors::kForbiddenInThisMode);
+  }
   if (context.state.documentOpen()) return Outcome::failed(errors::kReceiptAlreadyOpen);
   const DocumentKind kind = openingKind(frame);
   context.state.document = OpenDocument{};
   context.state.document.kind = kind;
-  printDocumentHeader(context.paper, kind, textLines(frame.data));
+  if (kind == DocumentKind::Invoice) {
+    printInvoiceHeader(context.paper, frame);
+  } else {
+    printDocumentHeader(context.paper, kind, textLines(frame.data));
+  }
   return Outcome::executed();
 }
 
 Outcome addItemLine(const Frame& frame, HandlerContext& context) {
-  if (!context.state.documentOpen()) return Outcome::failed(errors::kTransactionModeOff);
+  if (!context.state.fiscalDocumentOpen()) {
+    return Outcome::failed(refusalOutsideADocument(context.state));
+  }
   const auto parsed = parseItemLine(frame);
   if (const int* refused = std::get_if<int>(&parsed)) return Outcome::failed(*refused);
   const ItemLine& line = std::get<ItemLine>(parsed);
@@ -48,28 +57,50 @@ Outcome addItemLine(const Frame& frame, HandlerContext& context) {
   return Outcome::executed();
 }
 
-// Adds the document to the totals of its kind: each rate gets its item
-// lines, and whatever the booked amount differs from their sum (discounts,
-// lines without a rate letter) goes to the rate of the first line.
-void bookDocument(PrinterState& state, std::int64_t booked) {
-  const OpenDocument& document = state.document;
-  const bool invoice = document.kind == DocumentKind::Invoice;
-  RateTotals& totals = invoice ? state.invoiceTotals : state.receiptTotals;
-  for (int rate = 0; rate < kRateCount; ++rate) totals[rate] += document.lineValues[rate];
+// What the document adds per rate: each rate gets its item lines, and
+// whatever the booked amount differs from their sum (discounts, lines
+// without a rate letter) goes to the rate of the first line.
+RateTotals bookedPerRate(const OpenDocument& document, std::int64_t booked) {
+  RateTotals perRate = document.lineValues;
   const int remainderRate = document.firstRate >= 0 ? document.firstRate : 0;
-  totals[remainderRate] += booked - sumOf(document.lineValues);
-  ++(invoice ? state.invoicesClosed : state.receiptsClosed);
+  perRate[remainderRate] += booked - sumOf(document.lineValues);
+  return perRate;
+}
+
+// Adds the document to the running totals of its kind (those the amount
+// check reads), to the day's totals (those the daily report prints and
+// clears) and, as cash, to the drawer.
+void bookDocument(PrinterState& state, std::int64_t booked) {
+  const bool invoice = state.document.kind == DocumentKind::Invoice;
+  const RateTotals perRate = bookedPerRate(state.document, booked);
+  addTo(invoice ? state.invoiceTotals : state.receiptTotals, perRate);
+  addTo(state.day.sales, perRate);
+  state.cashDrawer += booked;
+  if (invoice) {
+    ++state.invoicesClosed;
+    ++state.day.invoices;
+    state.events.add("FAKTURA " + formatAmount(booked));
+  } else {
+    ++state.receiptsClosed;
+    ++state.day.receipts;
+    state.events.add("PARAGON " + formatAmount(booked));
+  }
   state.document = OpenDocument{};
 }
 
 Outcome cancelDocument(const Frame& frame, HandlerContext& context) {
   printCancellation(context.paper, textLines(frame.data));
   ++context.state.documentsCancelled;
+  ++context.state.day.cancelled;
+  context.state.events.add("ANULOWANIE");
   context.state.document = OpenDocument{};
   return Outcome::executed();
 }
 
 Outcome closeDocument(const Frame& frame, HandlerContext& context) {
+  if (context.state.document.kind == DocumentKind::NonFiscal) {
+    return Outcome::failed(errors::kForbiddenInThisMode);
+  }
   if (!context.state.documentOpen()) return Outcome::failed(errors::kNoReceiptToClose);
   if (isCancellation(frame)) return cancelDocument(frame, context);
   const auto parsed = parseClosing(frame);

@@ -19,9 +19,7 @@ Bytes wrapFrame(std::string_view content) {
 
 PrinterModel::PrinterModel(Faults& faults, PaperRoll& paper, PrinterIdentity identity)
     : faults_(faults), paper_(paper), identity_(std::move(identity)) {
-  addIdentityHandlers(handlers_);
-  addSalesHandlers(handlers_);
-  addDisplayHandlers(handlers_);
+  addAllHandlers(handlers_);
 }
 
 Bytes PrinterModel::feed(std::string_view bytes) {

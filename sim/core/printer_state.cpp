@@ -1,5 +1,8 @@
 #include "core/printer_state.h"
 
+#include <cstdio>
+#include <tuple>
+
 namespace tavo_sim {
 
 std::int64_t sumOf(const RateTotals& totals) {
@@ -8,10 +11,44 @@ std::int64_t sumOf(const RateTotals& totals) {
   return sum;
 }
 
+void addTo(RateTotals& totals, const RateTotals& more) {
+  for (int rate = 0; rate < kRateCount; ++rate) totals[rate] += more[rate];
+}
+
 int rateIndex(char rateSymbol) {
   if (rateSymbol >= 'A' && rateSymbol <= 'G') return rateSymbol - 'A';
   if (rateSymbol >= 'a' && rateSymbol <= 'g') return rateSymbol - 'a';
   return -1;
+}
+
+bool operator<(const ReportDate& a, const ReportDate& b) {
+  return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+}
+
+bool operator==(const ReportDate& a, const ReportDate& b) {
+  return std::tie(a.year, a.month, a.day) == std::tie(b.year, b.month, b.day);
+}
+
+std::string formatDate(const ReportDate& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
+                date.day % 100);
+  return text;
+}
+
+void EventLog::add(std::string text) {
+  constexpr std::size_t kKeptEntries = 1000;
+  entries_.push_back(std::move(text));
+  if (entries_.size() > kKeptEntries) {
+    entries_.erase(entries_.begin());
+    ++dropped_;
+  }
+}
+
+const std::string* EventLog::entry(std::int64_t number) const {
+  const std::int64_t index = number - 1 - dropped_;
+  if (index < 0 || index >= static_cast<std::int64_t>(entries_.size())) return nullptr;
+  return &entries_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace tavo_sim

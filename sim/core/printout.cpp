@@ -1,17 +1,19 @@
 #include "core/printout.h"
 
+#include <algorithm>
+
 #include "core/bytes.h"
 #include "core/charset.h"
 
 namespace tavo_sim {
-
-namespace {
 
 void printTextLines(PaperRoll& paper, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (!line.empty()) paper.print(printerTextToUtf8(line));
   }
 }
+
+namespace {
 
 std::string percent(std::int64_t hundredthsOfPercent) {
   return formatAmount(hundredthsOfPercent) + "%";
@@ -38,12 +40,44 @@ void printAdjustment(PaperRoll& paper, const Closing& closing) {
   }
 }
 
+// The cash handed over with the change, and the frame's further amounts.
+void printPayment(PaperRoll& paper, const Closing& closing) {
+  if (closing.paid) {
+    paper.printRow("GOTÓWKA", formatAmount(*closing.paid));
+    const std::int64_t change = *closing.paid - closing.booked;
+    if (change > 0) paper.printRow("RESZTA", formatAmount(change));
+  }
+  for (const LabelledAmount& further : closing.further) {
+    paper.printRow(further.label, formatAmount(further.amount));
+  }
+}
+
 }  // namespace
 
 void printDocumentHeader(PaperRoll& paper, DocumentKind kind, const std::vector<std::string>& lines) {
   paper.printRule('=');
   printTextLines(paper, lines);
   paper.printCentered(kind == DocumentKind::Invoice ? "FAKTURA VAT" : "PARAGON FISKALNY");
+  paper.printRule('-');
+}
+
+void printInvoiceHeader(PaperRoll& paper, const Frame& frame) {
+  const std::vector<std::string> lines = textLines(frame.data);
+  const auto declared = frame.intParam(1);
+  std::size_t buyerLines = declared && *declared > 0 ? static_cast<std::size_t>(*declared) : 0;
+  if (buyerLines > 8) buyerLines = 8;
+  paper.printRule('=');
+  paper.printCentered("FAKTURA VAT");
+  if (!lines.empty() && !lines.front().empty()) {
+    paper.printCentered("nr " + printerTextToUtf8(lines.front()));
+  }
+  const std::size_t buyerEndIndex = std::min(lines.size(), 1 + buyerLines);
+  const auto buyerEnd = lines.begin() + static_cast<std::ptrdiff_t>(buyerEndIndex);
+  if (lines.size() > 1 && buyerLines > 0) {
+    paper.print("Nabywca:");
+    printTextLines(paper, std::vector<std::string>(lines.begin() + 1, buyerEnd));
+  }
+  printTextLines(paper, std::vector<std::string>(buyerEnd, lines.end()));
   paper.printRule('-');
 }
 
@@ -69,6 +103,7 @@ void printClosing(PaperRoll& paper, DocumentKind kind, const Closing& closing,
   printAdjustment(paper, closing);
   paper.printRow("SUMA PLN", formatAmount(closing.booked));
   if (booked != closing.booked) paper.printRow("(zaksięgowano)", formatAmount(booked));
+  printPayment(paper, closing);
   printTextLines(paper, closing.lines);
   paper.printCentered(kind == DocumentKind::Invoice ? "KONIEC FAKTURY" : "KONIEC PARAGONU");
   paper.printRule('=');

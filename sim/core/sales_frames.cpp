@@ -1,5 +1,8 @@
 #include "core/sales_frames.h"
 
+#include <iterator>
+
+#include "core/charset.h"
 #include "core/printer_errors.h"
 #include "core/printer_state.h"
 
@@ -114,6 +117,12 @@ std::variant<ItemLine, int> parseItemLine(const Frame& frame) {
   return line;
 }
 
+std::vector<std::string> textLines(const Bytes& data) {
+  std::vector<std::string> lines = splitOn(data, kCr);
+  lines.pop_back();
+  return lines;
+}
+
 std::optional<LinesAndAmounts> splitLinesAndAmounts(const Bytes& data) {
   LinesAndAmounts result;
   const std::size_t lastCr = data.rfind(kCr);
@@ -177,6 +186,12 @@ Closing receiptClosing(LinesAndAmounts parts, std::int64_t rate, std::int64_t ki
   return closingOfKind(std::move(parts), total, 0, 0);
 }
 
+// The first amount of the receipt "$e" is the cash the customer handed over.
+Closing withCashPaid(Closing closing, std::int64_t paid) {
+  if (paid > 0) closing.paid = paid;
+  return closing;
+}
+
 std::variant<Closing, int> parseEndFrame(const Frame& frame, LinesAndAmounts parts) {
   const bool receiptForm = frame.params.size() == 6;
   if (!receiptForm && frame.params.size() != 9) return errors::kParameterCount;
@@ -186,11 +201,98 @@ std::variant<Closing, int> parseEndFrame(const Frame& frame, LinesAndAmounts par
   if (receiptForm) {
     const auto rate = parseAmount(frame.param(1));
     if (!rate) return errors::kParameter;
-    return receiptClosing(std::move(parts), *rate, *kind);
+    const std::int64_t paid = parts.amounts[0];
+    return withCashPaid(receiptClosing(std::move(parts), *rate, *kind), paid);
   }
   const std::int64_t total = parts.amounts[1];
   const std::int64_t value = parts.amounts.size() > 2 ? parts.amounts[2] : 0;
   return closingOfKind(std::move(parts), total, *kind, value);
+}
+
+// "$x" amounts after the total and the discount value: four further amounts,
+// the deposits taken and returned (the sums of the "6$d" and "10$d"
+// entries), and a last one.
+std::vector<LabelledAmount> transactionEndAmounts(const std::vector<std::int64_t>& amounts) {
+  static const char* const kLabels[] = {"KWOTA 3", "KWOTA 4", "KWOTA 5", "KWOTA 6",
+                                        "KAUCJE POBRANE", "KAUCJE ZWRÓCONE", "KWOTA 9"};
+  std::vector<LabelledAmount> further;
+  for (std::size_t i = 2; i < amounts.size() && i - 2 < std::size(kLabels); ++i) {
+    if (amounts[i] != 0) further.push_back({kLabels[i - 2], amounts[i]});
+  }
+  return further;
+}
+
+// The full "$y" form: its parameters 1, 6, 7 and 9 count the closing lines
+// and the lists A (deposits taken), B (deposits returned) and C (payments,
+// a text and an amount each). The text lines are kept to the three texts
+// and the closing lines; the payments and deposit sums are labelled. The
+// compact form (list mode 3) keeps only the three texts.
+struct ExtendedLists {
+  std::size_t closingLines = 0;
+  std::size_t countA = 0;
+  std::size_t countB = 0;
+  std::size_t countC = 0;
+};
+
+std::size_t countParam(const Frame& frame, std::size_t index, std::size_t limit) {
+  const auto value = frame.intParam(index);
+  if (!value || *value <= 0) return 0;
+  return *value < static_cast<std::int64_t>(limit) ? static_cast<std::size_t>(*value) : limit;
+}
+
+std::int64_t sumRange(const std::vector<std::int64_t>& amounts, std::size_t from,
+                      std::size_t count) {
+  std::int64_t sum = 0;
+  for (std::size_t i = from; i < from + count && i < amounts.size(); ++i) sum += amounts[i];
+  return sum;
+}
+
+ExtendedLists extendedLists(const Frame& frame, bool compact) {
+  ExtendedLists lists;
+  lists.closingLines = compact ? 0 : countParam(frame, 0, 3);
+  lists.countA = countParam(frame, 5, 32);
+  lists.countB = countParam(frame, 6, 32);
+  lists.countC = compact ? 0 : countParam(frame, 8, 16);
+  return lists;
+}
+
+// Cuts the closing's lines to the three texts and the closing lines and
+// returns the list C texts that followed them (none when they are short).
+std::vector<std::string> takePaymentTexts(Closing& closing, const ExtendedLists& lists) {
+  const std::size_t kept = 3 + lists.closingLines;
+  std::vector<std::string> payments;
+  if (closing.lines.size() >= kept + lists.countC) {
+    const auto first = closing.lines.begin() + static_cast<std::ptrdiff_t>(kept);
+    payments.assign(first, first + static_cast<std::ptrdiff_t>(lists.countC));
+  }
+  if (closing.lines.size() > kept) closing.lines.resize(kept);
+  return payments;
+}
+
+// Amounts: total, second, discount value, fourth, list C, fifth, list A,
+// list B.
+void labelExtendedAmounts(Closing& closing, const ExtendedLists& lists,
+                          const std::vector<std::string>& payments,
+                          const std::vector<std::int64_t>& amounts) {
+  const std::size_t listA = 4 + lists.countC + 1;
+  if (payments.size() != lists.countC || amounts.size() < listA + lists.countA + lists.countB) {
+    return;
+  }
+  for (std::size_t i = 0; i < lists.countC; ++i) {
+    closing.further.push_back({"PŁATNOŚĆ " + printerTextToUtf8(payments[i]), amounts[4 + i]});
+  }
+  const std::int64_t taken = sumRange(amounts, listA, lists.countA);
+  const std::int64_t returned = sumRange(amounts, listA + lists.countA, lists.countB);
+  if (taken != 0) closing.further.push_back({"KAUCJE POBRANE", taken});
+  if (returned != 0) closing.further.push_back({"KAUCJE ZWRÓCONE", returned});
+}
+
+void describeExtendedEnd(const Frame& frame, Closing& closing,
+                         const std::vector<std::int64_t>& amounts) {
+  const bool compact = frame.param(1) == "3";
+  const ExtendedLists lists = extendedLists(frame, compact);
+  const std::vector<std::string> payments = takePaymentTexts(closing, lists);
+  if (!compact) labelExtendedAmounts(closing, lists, payments, amounts);
 }
 
 // "$x": 5;0;1;kind;... and the amounts total/value/...; "$y": the kind is
@@ -205,7 +307,14 @@ std::variant<Closing, int> parseTransactionEnd(const Frame& frame, LinesAndAmoun
   if (parts.amounts.size() <= valueAt) return errors::kTotalOrDiscount;
   const std::int64_t total = parts.amounts[0];
   const std::int64_t value = parts.amounts[valueAt];
-  return closingOfKind(std::move(parts), total, *kind, value);
+  const std::vector<std::int64_t> amounts = parts.amounts;
+  Closing closing = closingOfKind(std::move(parts), total, *kind, value);
+  if (extended) {
+    describeExtendedEnd(frame, closing, amounts);
+  } else {
+    closing.further = transactionEndAmounts(amounts);
+  }
+  return closing;
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ struct ItemLine {
 // An item line, or the number of the printer error that refuses it.
 std::variant<ItemLine, int> parseItemLine(const Frame& frame);
 
+// CR-terminated text lines; what follows the last CR is not a line.
+std::vector<std::string> textLines(const Bytes& data);
+
 // The text lines of a frame (CR-terminated) and the '/'-terminated amounts
 // after the last CR.
 struct LinesAndAmounts {
@@ -42,12 +45,21 @@ std::optional<LinesAndAmounts> splitLinesAndAmounts(const Bytes& data);
 
 enum class Adjustment { None, DiscountPercent, MarkupPercent, DiscountAmount, MarkupAmount };
 
+// An amount of a closing frame that the paper shows under the total, with
+// its UTF-8 label (payments, deposits and the frame's further amounts).
+struct LabelledAmount {
+  std::string label;
+  std::int64_t amount = 0;
+};
+
 struct Closing {
   std::vector<std::string> lines;  // printer text
   std::int64_t total = 0;          // the amount the frame gives as the total
   Adjustment adjustment = Adjustment::None;
   std::int64_t adjustmentValue = 0;  // rate in hundredths of a per cent, or grosze
   std::int64_t booked = 0;           // what the printer adds to its totals
+  std::optional<std::int64_t> paid;  // cash handed over ("$e" first amount), for the change
+  std::vector<LabelledAmount> further;
 };
 
 // Closing frames: "$e" (receipt form with six parameters, invoice form with

@@ -53,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"set-totals 5", "error usage: set-totals RECEIPT INVOICE"},
                     UsageCase{"reset everything", "error usage: reset [faults|state]"},
                     UsageCase{"paper 0", "error usage: paper [N] (1 to 1000)"},
+                    UsageCase{"cash 5", "error usage: cash"},
+                    UsageCase{"cash", "cash=0"},
+                    UsageCase{"day", "reports=0 receipts=0 invoices=0 cancelled=0 sales=0"},
+                    UsageCase{"date", "error usage: date YYYY-MM-DD|host"},
+                    UsageCase{"date 2024-02-30", "error usage: date YYYY-MM-DD|host"},
+                    UsageCase{"date 24-05-17", "error usage: date YYYY-MM-DD|host"},
+                    UsageCase{"date 2024-02-29", "ok"},
+                    UsageCase{"date host", "ok"},
                     UsageCase{"  totals  ", "receipt=0 invoice=0"},
                     UsageCase{"totals\r", "receipt=0 invoice=0"}));
 
@@ -87,6 +95,20 @@ TEST_F(ControlTest, StateAndTotalsDescribeThePrinter) {
             "invoices=0 cancelled=0");
 }
 
+TEST_F(ControlTest, CashAndDayFollowTheDocumentsAndTheDailyReport) {
+  run("date 2024-05-17");
+  model.feed(sim_test::frame("0;0;0;1;0$h\r", true));
+  model.feed(sim_test::frame("1;0;0^lX\r1\rA/2.50/2.50/", true));
+  model.feed(sim_test::frame("0;0;0;0;0;0$e\r0/2.50/0/", true));
+  model.feed(sim_test::frame("0#i10/", true));
+  EXPECT_EQ(run("cash"), "cash=1250");
+  EXPECT_EQ(run("day"), "reports=0 receipts=1 invoices=0 cancelled=0 sales=250");
+  model.feed(sim_test::frame("0#r", true));
+  EXPECT_EQ(run("day"), "reports=1 receipts=0 invoices=0 cancelled=0 sales=0");
+  EXPECT_EQ(model.state().dailyReports.back().date, (ReportDate{2024, 5, 17}));
+  EXPECT_EQ(run("totals"), "receipt=250 invoice=0");
+}
+
 TEST_F(ControlTest, ResetStateBringsBackThePowerOnPrinterButKeepsFaults) {
   run("set-totals 500 20");
   run("silent on");
@@ -103,6 +125,13 @@ TEST_F(ControlTest, PaperJoinsTheLastLinesWithEscapedLineEnds) {
   paper.print("third");
   EXPECT_EQ(run("paper 2"), "back\\\\slash\\nthird");
   EXPECT_EQ(run("paper"), "first\\nback\\\\slash\\nthird");
+}
+
+TEST_F(ControlTest, PrintedCountsEveryLineEvenBeyondTheKeptOnes) {
+  EXPECT_EQ(run("printed"), "printed=0");
+  for (int i = 0; i < 1005; ++i) paper.print("line");
+  EXPECT_EQ(run("printed"), "printed=1005");
+  EXPECT_EQ(run("printed 1"), "error usage: printed");
 }
 
 TEST_F(ControlTest, QuitAsksToStop) {

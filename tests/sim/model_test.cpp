@@ -370,11 +370,21 @@ TEST_F(PrinterModelTest, ThePaperRollShowsDisplayTextsAndRefusals) {
   EXPECT_EQ(paper.lastLines(100), expected);
 }
 
+TEST_F(PrinterModelTest, ADisplayTextEndingLikeAChecksumKeepsItsLastCharacters) {
+  const std::string text = "Razem: 1";
+  send(frame("2$d" + text + checksumDigits("2$d" + text)));
+  EXPECT_EQ(model.state().displayText, text + checksumDigits("2$d" + text));
+}
+
 TEST_F(PrinterModelTest, ReceiptEntriesOnTheDisplayMnemonicAreNoDisplayText) {
+  sellBread();
+  const std::size_t before = paper.linesPrinted();
   command("6$d2.50/3\r2\r");
   command("1$d");
-  EXPECT_EQ(paper.linesPrinted(), 0u);
-  EXPECT_EQ(status('\x05'), 0x65);
+  EXPECT_EQ(paper.linesPrinted(), before + 1);
+  EXPECT_EQ(paper.lastLines(1)[0].find("[wyświetlacz]"), std::string::npos);
+  EXPECT_EQ(model.state().displayText, "");
+  EXPECT_EQ(status('\x05'), 0x6D);
 }
 
 }  // namespace

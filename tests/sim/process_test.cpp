@@ -207,7 +207,7 @@ TEST(SimProgram, HelpListsEveryOptionAndControlCommand) {
         "--fail-on MNEMONIC", "--drop-after N", "--garbage N", "--book-offset GROSZE", "--set-totals R I",
         "  help", "  reset", "  silent", "  delay-per-byte", "  z-frames", "  dle", "  fail-next",
         "  drop-after", "  garbage", "  book-offset", "  set-totals", "  totals", "  state", "  faults",
-        "  paper", "  quit"}) {
+        "  cash", "  day", "  date", "  paper", "  printed", "  quit"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
