@@ -13,38 +13,6 @@ namespace {
 
 class DeviceQueries : public VirtualPrinterTest {
  protected:
-  void SetUp() override {
-    VirtualPrinterTest::SetUp();
-    if (IsSkipped()) return;
-    paperMark = printedSoFar();
-  }
-
-  int64_t printedSoFar() {
-    const std::string reply = control.command("printed");
-    return reply.rfind("printed=", 0) == 0 ? std::stoll(reply.substr(8)) : 0;
-  }
-
-  // The lines the printer printed since the test began (UTF-8).
-  std::vector<std::string> paper() {
-    const int64_t count = std::min<int64_t>(printedSoFar() - paperMark, 1000);
-    if (count <= 0) return {};
-    const std::string joined = control.command("paper " + std::to_string(count));
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < joined.size(); ++i) {
-      if (joined[i] == '\\' && i + 1 < joined.size()) {
-        if (joined[i + 1] == 'n') {
-          lines.emplace_back();
-        } else {
-          lines.back() += joined[i + 1];
-        }
-        ++i;
-      } else {
-        lines.back() += joined[i];
-      }
-    }
-    return lines;
-  }
-
   // Sends the sub-code and reads the answer with the reader of that layout.
   template <typename Record>
   Record information(int32_t subCode, int32_t readerCode) {
@@ -96,8 +64,6 @@ class DeviceQueries : public VirtualPrinterTest {
     EXPECT_EQ(tavo_ioctrl(TAVO_CODE_USB_READ, &record, 0, 0), 0);
     return record;
   }
-
-  int64_t paperMark = 0;
 };
 
 TEST_F(DeviceQueries, TheCountersFollowTheOpenReceipt) {

@@ -1,49 +1,12 @@
 // Receipts as a POS prints them, verified against the printer's totals.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "e2e/e2e_fixture.h"
 
 namespace tavo {
 namespace e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
-class Receipts : public VirtualPrinterTest {
+class Receipts : public LoggedPrinterTest {
  protected:
-  void SetUp() override {
-    VirtualPrinterTest::SetUp();
-    if (IsSkipped()) return;
-    logFolder = fs::temp_directory_path() /
-                ("tavo-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(logFolder);
-    fs::create_directories(logFolder);
-    // The log starts with the next connection, so connect again.
-    tavo_close();
-    ASSERT_EQ(tavo_enable_log(logFolder.string().c_str()), 1);
-    ASSERT_EQ(open(kAnswerTimeoutMs), 1);
-  }
-
-  void TearDown() override {
-    VirtualPrinterTest::TearDown();
-    std::error_code ignored;
-    fs::remove_all(logFolder, ignored);
-  }
-
-  std::string logText() {
-    std::string text;
-    for (const auto& entry : fs::directory_iterator(logFolder)) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      std::ostringstream content;
-      content << file.rdbuf();
-      text += content.str();
-    }
-    return text;
-  }
-
   int32_t begin(int32_t flags) {
     ReceiptBegin record;
     std::memset(&record, 0, sizeof record);
@@ -73,8 +36,6 @@ class Receipts : public VirtualPrinterTest {
     record.discountRate = discountRate;
     return tavo_ioctrl(TAVO_CODE_RECEIPT_END, &record, 0, flags);
   }
-
-  fs::path logFolder;
 };
 
 TEST_F(Receipts, VerifiedReceiptPasses) {

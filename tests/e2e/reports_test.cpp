@@ -16,71 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Reports : public VirtualPrinterTest {
+class Reports : public LoggedPrinterTest {
  protected:
   void SetUp() override {
-    VirtualPrinterTest::SetUp();
+    LoggedPrinterTest::SetUp();
     if (IsSkipped()) return;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    logFolder = fs::temp_directory_path() /
-                ("tavo-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + test->test_suite_name() + "-" + test->name());
-    fs::remove_all(logFolder);
-    fs::create_directories(logFolder);
-    // The log starts with the next connection.
-    tavo_close();
-    ASSERT_EQ(tavo_enable_log(logFolder.string().c_str()), 1);
-    ASSERT_EQ(open(kAnswerTimeoutMs), 1);
     ASSERT_EQ(control.command("date 2024-05-17"), "ok");
-    paperMark = printedSoFar();
-  }
-
-  void TearDown() override {
-    VirtualPrinterTest::TearDown();
-    std::error_code ignored;
-    fs::remove_all(logFolder, ignored);
-  }
-
-  std::string logText() {
-    std::string text;
-    for (const auto& entry : fs::directory_iterator(logFolder)) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      std::ostringstream content;
-      content << file.rdbuf();
-      text += content.str();
-    }
-    return text;
-  }
-
-  int64_t printedSoFar() {
-    const std::string reply = control.command("printed");
-    return reply.rfind("printed=", 0) == 0 ? std::stoll(reply.substr(8)) : 0;
-  }
-
-  // The lines the printer printed since the test began (UTF-8).
-  std::vector<std::string> paper() {
-    const int64_t count = std::min<int64_t>(printedSoFar() - paperMark, 1000);
-    if (count <= 0) return {};
-    const std::string joined = control.command("paper " + std::to_string(count));
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < joined.size(); ++i) {
-      if (joined[i] == '\\' && i + 1 < joined.size()) {
-        if (joined[i + 1] == 'n') {
-          lines.emplace_back();
-        } else {
-          lines.back() += joined[i + 1];
-        }
-        ++i;
-      } else {
-        lines.back() += joined[i];
-      }
-    }
-    return lines;
-  }
-
-  bool printed(const std::string& line) {
-    const std::vector<std::string> lines = paper();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
   // A verified receipt of one item.
@@ -148,9 +89,6 @@ class Reports : public VirtualPrinterTest {
     std::strcpy(request.toNumber, to);
     return tavo_ioctrl(TAVO_CODE_PERIODIC_REPORT_BY_NUMBER, &request, 0, TAVO_ERROR_QUERY);
   }
-
-  fs::path logFolder;
-  int64_t paperMark = 0;
 };
 
 TEST_F(Reports, ADayOfTwoReceiptsACashInAndADailyReport) {

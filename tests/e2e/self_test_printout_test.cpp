@@ -15,38 +15,6 @@ using Clock = std::chrono::steady_clock;
 
 class SelfTestPrintout : public VirtualPrinterTest {
  protected:
-  void SetUp() override {
-    VirtualPrinterTest::SetUp();
-    if (IsSkipped()) return;
-    paperMark = printedSoFar();
-  }
-
-  int64_t printedSoFar() {
-    const std::string reply = control.command("printed");
-    return reply.rfind("printed=", 0) == 0 ? std::stoll(reply.substr(8)) : 0;
-  }
-
-  // The lines the printer printed since the test began (UTF-8).
-  std::vector<std::string> paper() {
-    const int64_t count = std::min<int64_t>(printedSoFar() - paperMark, 1000);
-    if (count <= 0) return {};
-    const std::string joined = control.command("paper " + std::to_string(count));
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < joined.size(); ++i) {
-      if (joined[i] == '\\' && i + 1 < joined.size()) {
-        if (joined[i + 1] == 'n') {
-          lines.emplace_back();
-        } else {
-          lines.back() += joined[i + 1];
-        }
-        ++i;
-      } else {
-        lines.back() += joined[i];
-      }
-    }
-    return lines;
-  }
-
   static int64_t msSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   }
@@ -77,8 +45,6 @@ class SelfTestPrintout : public VirtualPrinterTest {
         border,
     };
   }
-
-  int64_t paperMark = 0;
 };
 
 TEST_F(SelfTestPrintout, ShowsTheVersionsAndPrintsThePage) {
