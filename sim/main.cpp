@@ -159,7 +159,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
     }
   }
   if (options.failNext) {
-    options.faultCommands.push_back("fail-next " + *options.failNext + " " + options.failOnMnemonic);
+    options.faultCommands.push_back("fail-next " + *options.failNext + " " +
+                                    options.failOnMnemonic);
   }
   if (options.tcpPort.has_value() == options.pty) return fail("choose one of --tcp PORT and --pty");
   return true;
@@ -218,7 +219,8 @@ int main(int argc, char** argv) {
   }
   tavo_sim::PrinterModel model(faults, paper);
   if (options.verbose) {
-    model.setTrace([](const std::string& line) { std::fprintf(stderr, "tavo-sim: %s\n", line.c_str()); });
+    model.setTrace(
+        [](const std::string& line) { std::fprintf(stderr, "tavo-sim: %s\n", line.c_str()); });
   }
   tavo_sim::ControlInterpreter control(model, faults, paper);
   if (!applyFaults(options, control)) return 2;

@@ -8,10 +8,14 @@ namespace tavo_sim {
 
 unsigned char dleStatusByte(DleReport report) {
   switch (report) {
-    case DleReport::Ok: return 0x74;
-    case DleReport::PaperOut: return 0x76;
-    case DleReport::PrinterError: return 0x75;
-    case DleReport::Offline: return 0x70;
+    case DleReport::Ok:
+      return 0x74;
+    case DleReport::PaperOut:
+      return 0x76;
+    case DleReport::PrinterError:
+      return 0x75;
+    case DleReport::Offline:
+      return 0x70;
   }
   return 0x74;
 }
@@ -45,10 +49,14 @@ Bytes joinFields(const std::vector<std::string>& fields) {
 
 int documentCode(DocumentKind kind) {
   switch (kind) {
-    case DocumentKind::None: return 0;
-    case DocumentKind::Receipt: return 1;
-    case DocumentKind::Invoice: return 2;
-    case DocumentKind::NonFiscal: return 3;
+    case DocumentKind::None:
+      return 0;
+    case DocumentKind::Receipt:
+      return 1;
+    case DocumentKind::Invoice:
+      return 2;
+    case DocumentKind::NonFiscal:
+      return 3;
   }
   return 0;
 }

@@ -20,13 +20,13 @@ unsigned char enqStatusByte(const PrinterState& state);
 // 0 none, 1 receipt, 2 invoice, 3 non-fiscal printout.
 int documentCode(DocumentKind kind);
 
-Bytes versionAnswer(const PrinterIdentity& identity);     // "1#R" name ';' firmware
-Bytes errorAnswer(int errorNumber);                        // "1#E" number
+Bytes versionAnswer(const PrinterIdentity& identity);  // "1#R" name ';' firmware
+Bytes errorAnswer(int errorNumber);                    // "1#E" number
 Bytes totalsAnswer(const PrinterState& state, const RateTotals& totals,
-                   const PrinterIdentity& identity);       // "1#X", 25 fields, unique number
+                   const PrinterIdentity& identity);  // "1#X", 25 fields, unique number
 Bytes fiscalMemoryAnswer(const PrinterState& state,
-                         const PrinterIdentity& identity); // "1#X", 6 fields
+                         const PrinterIdentity& identity);                // "1#X", 6 fields
 Bytes extendedStatusAnswer(const PrinterState& state, DleReport report);  // "1@s"
-Bytes zFrameContent();                                     // "1#Z"
+Bytes zFrameContent();                                                    // "1#Z"
 
 }  // namespace tavo_sim

@@ -72,8 +72,8 @@ std::optional<std::int64_t> parseAmount(std::string_view text) {
 std::string formatAmount(std::int64_t hundredths) {
   const bool negative = hundredths < 0;
   // Through unsigned so that the most negative value has a magnitude too.
-  const std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(hundredths)
+                                           : static_cast<std::uint64_t>(hundredths);
   char text[32];
   std::snprintf(text, sizeof text, "%s%llu.%02u", negative ? "-" : "",
                 static_cast<unsigned long long>(magnitude / 100),

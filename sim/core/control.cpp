@@ -50,10 +50,14 @@ std::string hex2(unsigned char byte) {
 
 const char* documentName(DocumentKind kind) {
   switch (kind) {
-    case DocumentKind::None: return "none";
-    case DocumentKind::Receipt: return "receipt";
-    case DocumentKind::Invoice: return "invoice";
-    case DocumentKind::NonFiscal: return "non-fiscal";
+    case DocumentKind::None:
+      return "none";
+    case DocumentKind::Receipt:
+      return "receipt";
+    case DocumentKind::Invoice:
+      return "invoice";
+    case DocumentKind::NonFiscal:
+      return "non-fiscal";
   }
   return "none";
 }
@@ -72,8 +76,8 @@ std::string joinEscaped(const std::vector<std::string>& lines) {
 }
 
 std::optional<DleReport> dleReportNamed(const std::string& name) {
-  for (DleReport report : {DleReport::Ok, DleReport::PaperOut, DleReport::PrinterError,
-                           DleReport::Offline}) {
+  for (DleReport report :
+       {DleReport::Ok, DleReport::PaperOut, DleReport::PrinterError, DleReport::Offline}) {
     if (name == dleReportName(report)) return report;
   }
   return std::nullopt;
@@ -83,7 +87,8 @@ std::optional<DleReport> dleReportNamed(const std::string& name) {
 
 const char* controlCommandsHelp() {
   return "  help                        list the commands\n"
-         "  reset [faults|state]        faults off and/or printer back to power-on (both by default)\n"
+         "  reset [faults|state]        faults off and/or printer back to power-on (both by "
+         "default)\n"
          "  silent on|off               read everything, answer nothing, do nothing\n"
          "  delay-per-byte MS           wait MS milliseconds before every answer byte\n"
          "  z-frames N [all]            send N \"#Z\" frames before every answer frame\n"
@@ -100,10 +105,12 @@ const char* controlCommandsHelp() {
          "                              than its closing frame says\n"
          "  set-totals RECEIPT INVOICE  set the running totals (grosze)\n"
          "  totals                      reply: receipt=GROSZE invoice=GROSZE\n"
-         "  state                       reply: document, item lines, last command, error, status bytes\n"
+         "  state                       reply: document, item lines, last command, error, status "
+         "bytes\n"
          "  faults                      reply: the faults in force\n"
          "  cash                        reply: cash=GROSZE, what the cash drawer holds\n"
-         "  day                         reply: the day's counters and sales since the daily report\n"
+         "  day                         reply: the day's counters and sales since the daily "
+         "report\n"
          "  date YYYY-MM-DD|host        the date of undated daily reports (host: the host's date)\n"
          "  paper [N]                   reply: the last N paper lines (20), joined by \\n\n"
          "  printed                     reply: printed=N, the paper lines printed since the start\n"
@@ -125,7 +132,8 @@ ControlReply resetCommand(const Words& words, ControlInterpreter::Parts& parts) 
 }
 
 ControlReply silentCommand(const Words& words, ControlInterpreter::Parts& parts) {
-  if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return error("usage: silent on|off");
+  if (words.size() != 2 || (words[1] != "on" && words[1] != "off"))
+    return error("usage: silent on|off");
   parts.faults.silent = words[1] == "on";
   return ok();
 }
@@ -159,7 +167,8 @@ ControlReply failNextCommand(const Words& words, ControlInterpreter::Parts& part
     return ok();
   }
   const auto number = numberIn(words, 1, 0, 99999);
-  if (!number || words.size() > 3) return error("usage: fail-next ERRNO [MNEMONIC] | fail-next off");
+  if (!number || words.size() > 3)
+    return error("usage: fail-next ERRNO [MNEMONIC] | fail-next off");
   parts.faults.failNext = FailNext{static_cast<int>(*number), words.size() == 3 ? words[2] : ""};
   return ok();
 }
@@ -218,8 +227,8 @@ ControlReply stateCommand(const Words& words, ControlInterpreter::Parts& parts) 
   return {std::string("document=") + documentName(state.document.kind) +
               " item-lines=" + std::to_string(state.document.itemLines) +
               " last-command=" + (state.lastCommandExecuted ? "executed" : "failed") +
-              " error=" + std::to_string(state.lastErrorNumber) +
-              " dle=" + hex2(dleStatusByte(parts.faults.dle)) + " enq=" + hex2(enqStatusByte(state)) +
+              " error=" + std::to_string(state.lastErrorNumber) + " dle=" +
+              hex2(dleStatusByte(parts.faults.dle)) + " enq=" + hex2(enqStatusByte(state)) +
               " receipts=" + std::to_string(state.receiptsClosed) +
               " invoices=" + std::to_string(state.invoicesClosed) +
               " cancelled=" + std::to_string(state.documentsCancelled),
@@ -234,7 +243,8 @@ ControlReply faultsCommand(const Words& words, ControlInterpreter::Parts& parts)
     failNext = std::to_string(faults.failNext->errorNumber);
     if (!faults.failNext->mnemonic.empty()) failNext += "@" + faults.failNext->mnemonic;
   }
-  const std::string dropAfter = faults.dropAfterBytes ? std::to_string(*faults.dropAfterBytes) : "off";
+  const std::string dropAfter =
+      faults.dropAfterBytes ? std::to_string(*faults.dropAfterBytes) : "off";
   return {std::string("silent=") + onOff(faults.silent) +
               " delay-per-byte=" + std::to_string(faults.delayPerByteMs) +
               " z-frames=" + std::to_string(faults.zFrames) +
@@ -246,7 +256,8 @@ ControlReply faultsCommand(const Words& words, ControlInterpreter::Parts& parts)
 }
 
 ControlReply paperCommand(const Words& words, ControlInterpreter::Parts& parts) {
-  const auto count = words.size() == 1 ? std::optional<std::int64_t>(20) : numberIn(words, 1, 1, 1000);
+  const auto count =
+      words.size() == 1 ? std::optional<std::int64_t>(20) : numberIn(words, 1, 1, 1000);
   if (!count || words.size() > 2) return error("usage: paper [N] (1 to 1000)");
   return {joinEscaped(parts.paper.lastLines(static_cast<std::size_t>(*count))), false};
 }

@@ -4,10 +4,14 @@ namespace tavo_sim {
 
 const char* dleReportName(DleReport report) {
   switch (report) {
-    case DleReport::Ok: return "ok";
-    case DleReport::PaperOut: return "paper-out";
-    case DleReport::PrinterError: return "printer-error";
-    case DleReport::Offline: return "offline";
+    case DleReport::Ok:
+      return "ok";
+    case DleReport::PaperOut:
+      return "paper-out";
+    case DleReport::PrinterError:
+      return "printer-error";
+    case DleReport::Offline:
+      return "offline";
   }
   return "ok";
 }

@@ -17,15 +17,15 @@ struct FailNext {
 };
 
 struct Faults {
-  bool silent = false;                // read everything, answer nothing, do nothing
-  int delayPerByteMs = 0;             // pause before every answer byte
-  int zFrames = 0;                    // "#Z" frames before every answer frame
-  bool zFramesBeforeStatus = false;   // ... and before every status byte
+  bool silent = false;               // read everything, answer nothing, do nothing
+  int delayPerByteMs = 0;            // pause before every answer byte
+  int zFrames = 0;                   // "#Z" frames before every answer frame
+  bool zFramesBeforeStatus = false;  // ... and before every status byte
   DleReport dle = DleReport::Ok;
-  std::optional<FailNext> failNext;   // one-shot
-  std::optional<long> dropAfterBytes; // one-shot: close after this many answer bytes
-  int garbageBytes = 0;               // one-shot: noise before the next answer
-  std::int64_t bookOffset = 0;        // grosze added to every booked document
+  std::optional<FailNext> failNext;    // one-shot
+  std::optional<long> dropAfterBytes;  // one-shot: close after this many answer bytes
+  int garbageBytes = 0;                // one-shot: noise before the next answer
+  std::int64_t bookOffset = 0;         // grosze added to every booked document
 };
 
 const char* dleReportName(DleReport report);

@@ -21,8 +21,8 @@ enum class ChecksumRule {
 struct Frame {
   Bytes content;  // as received, between ESC 'P' and ESC '\'
   std::vector<std::string> params;
-  std::string mnemonic;  // empty when the frame has none
-  Bytes data;            // after the mnemonic, without the checksum
+  std::string mnemonic;          // empty when the frame has none
+  Bytes data;                    // after the mnemonic, without the checksum
   bool checksumPresent = false;  // two matching digits were found and removed
   bool checksumWrong = false;    // Required rule only: digits missing or not matching
 

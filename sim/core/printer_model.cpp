@@ -35,7 +35,8 @@ void PrinterModel::handleEvent(const StreamEvent& event, Bytes& out) {
   if (faults_.silent) {
     if (trace_) {
       const bool status = event.kind == StreamEvent::Kind::StatusRequest;
-      trace_("silent, ignored " + escapeForLog(status ? std::string(1, event.statusByte) : event.content));
+      trace_("silent, ignored " +
+             escapeForLog(status ? std::string(1, event.statusByte) : event.content));
     }
     return;
   }
@@ -79,7 +80,8 @@ void PrinterModel::handleFrame(const Bytes& content, Bytes& out) {
 
 void PrinterModel::traceFrame(const Bytes& content, const Outcome& outcome, const Bytes& answer) {
   std::string line = "frame " + escapeForLog(content) + " -> ";
-  line += outcome.kind == Outcome::Kind::Failed ? "error " + std::to_string(outcome.errorNumber) : "ok";
+  line +=
+      outcome.kind == Outcome::Kind::Failed ? "error " + std::to_string(outcome.errorNumber) : "ok";
   if (!answer.empty()) line += ", answer " + escapeForLog(answer);
   trace_(line);
 }

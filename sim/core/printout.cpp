@@ -54,7 +54,8 @@ void printPayment(PaperRoll& paper, const Closing& closing) {
 
 }  // namespace
 
-void printDocumentHeader(PaperRoll& paper, DocumentKind kind, const std::vector<std::string>& lines) {
+void printDocumentHeader(PaperRoll& paper, DocumentKind kind,
+                         const std::vector<std::string>& lines) {
   paper.printRule('=');
   printTextLines(paper, lines);
   paper.printCentered(kind == DocumentKind::Invoice ? "FAKTURA VAT" : "PARAGON FISKALNY");

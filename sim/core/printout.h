@@ -11,12 +11,12 @@
 
 namespace tavo_sim {
 
-void printDocumentHeader(PaperRoll& paper, DocumentKind kind, const std::vector<std::string>& lines);
+void printDocumentHeader(PaperRoll& paper, DocumentKind kind,
+                         const std::vector<std::string>& lines);
 // The invoice opening: its number, the buyer's lines and the seven texts.
 void printInvoiceHeader(PaperRoll& paper, const Frame& frame);
 void printItemLine(PaperRoll& paper, const ItemLine& line);
-void printClosing(PaperRoll& paper, DocumentKind kind, const Closing& closing,
-                  std::int64_t booked);
+void printClosing(PaperRoll& paper, DocumentKind kind, const Closing& closing, std::int64_t booked);
 void printCancellation(PaperRoll& paper, const std::vector<std::string>& lines);
 void printDisplayText(PaperRoll& paper, const std::string& printerText);
 void printInvoiceDetails(PaperRoll& paper, const std::vector<std::string>& lines);

@@ -17,11 +17,16 @@ std::int64_t roundedPart(std::int64_t amount, std::int64_t rate) {
 
 std::int64_t applyAdjustment(std::int64_t total, std::int64_t kind, std::int64_t value) {
   switch (kind) {
-    case 1: return total - roundedPart(total, value);
-    case 2: return total + roundedPart(total, value);
-    case 3: return total - value;
-    case 4: return total + value;
-    default: return total;
+    case 1:
+      return total - roundedPart(total, value);
+    case 2:
+      return total + roundedPart(total, value);
+    case 3:
+      return total - value;
+    case 4:
+      return total + value;
+    default:
+      return total;
   }
 }
 
@@ -149,11 +154,16 @@ namespace {
 
 Adjustment adjustmentOfKind(std::int64_t kind) {
   switch (kind) {
-    case 1: return Adjustment::DiscountPercent;
-    case 2: return Adjustment::MarkupPercent;
-    case 3: return Adjustment::DiscountAmount;
-    case 4: return Adjustment::MarkupAmount;
-    default: return Adjustment::None;
+    case 1:
+      return Adjustment::DiscountPercent;
+    case 2:
+      return Adjustment::MarkupPercent;
+    case 3:
+      return Adjustment::DiscountAmount;
+    case 4:
+      return Adjustment::MarkupAmount;
+    default:
+      return Adjustment::None;
   }
 }
 
@@ -213,7 +223,7 @@ std::variant<Closing, int> parseEndFrame(const Frame& frame, LinesAndAmounts par
 // the deposits taken and returned (the sums of the "6$d" and "10$d"
 // entries), and a last one.
 std::vector<LabelledAmount> transactionEndAmounts(const std::vector<std::int64_t>& amounts) {
-  static const char* const kLabels[] = {"KWOTA 3", "KWOTA 4", "KWOTA 5", "KWOTA 6",
+  static const char* const kLabels[] = {"KWOTA 3",        "KWOTA 4",         "KWOTA 5", "KWOTA 6",
                                         "KAUCJE POBRANE", "KAUCJE ZWRÓCONE", "KWOTA 9"};
   std::vector<LabelledAmount> further;
   for (std::size_t i = 2; i < amounts.size() && i - 2 < std::size(kLabels); ++i) {

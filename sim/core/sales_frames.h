@@ -26,7 +26,7 @@ struct ItemLine {
   std::int64_t value = 0;
   std::optional<std::int64_t> discountAmount;
   std::string discountText;
-  std::string extraText;    // last line of the "$l" form
+  std::string extraText;  // last line of the "$l" form
 };
 
 // An item line, or the number of the printer error that refuses it.

@@ -1,12 +1,13 @@
 #include "core/server.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace tavo_sim {
 
@@ -60,7 +61,8 @@ bool SimServer::outputDue() const {
 
 int SimServer::pollTimeoutMs() const {
   if (pendingOutput_.empty() || faults_.delayPerByteMs <= 0) return kIdlePollMs;
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextByteAt_ - Clock::now());
+  const auto wait =
+      std::chrono::duration_cast<std::chrono::milliseconds>(nextByteAt_ - Clock::now());
   return static_cast<int>(std::clamp<long long>(wait.count(), 0, kIdlePollMs));
 }
 
@@ -140,9 +142,11 @@ void SimServer::sendPendingOutput() {
     return;
   }
   std::size_t chunk = faults_.delayPerByteMs > 0 ? 1 : pendingOutput_.size();
-  if (faults_.dropAfterBytes) chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(*faults_.dropAfterBytes));
-  const ssize_t sent = fd == client_ ? send(fd, pendingOutput_.data(), chunk, MSG_NOSIGNAL | MSG_DONTWAIT)
-                                     : write(fd, pendingOutput_.data(), chunk);
+  if (faults_.dropAfterBytes)
+    chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(*faults_.dropAfterBytes));
+  const ssize_t sent = fd == client_
+                           ? send(fd, pendingOutput_.data(), chunk, MSG_NOSIGNAL | MSG_DONTWAIT)
+                           : write(fd, pendingOutput_.data(), chunk);
   if (sent <= 0) {
     if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && fd == client_) {
       closeClient();
@@ -192,7 +196,8 @@ void SimServer::readControlClient(std::size_t index) {
   client.pending.append(buffer, static_cast<std::size_t>(got));
   std::size_t lineEnd;
   while (!quit_ && (lineEnd = client.pending.find('\n')) != std::string::npos) {
-    const ControlReply reply = control_.execute(std::string_view(client.pending).substr(0, lineEnd));
+    const ControlReply reply =
+        control_.execute(std::string_view(client.pending).substr(0, lineEnd));
     client.pending.erase(0, lineEnd + 1);
     const std::string line = reply.text + "\n";
     send(client.fd, line.data(), line.size(), MSG_NOSIGNAL);

@@ -1,8 +1,8 @@
 #pragma once
 // The virtual printer on a real connection: one printer client at a time
 // over TCP on 127.0.0.1 (a new connection replaces the current one) or over
-// a pseudo-terminal, plus any number of control clients. One thread and one poll loop serve them all, so the
-// printer model and the faults need no lock.
+// a pseudo-terminal, plus any number of control clients. One thread and one poll loop serve them
+// all, so the printer model and the faults need no lock.
 
 #include <atomic>
 #include <chrono>

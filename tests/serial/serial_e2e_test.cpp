@@ -4,7 +4,7 @@
 // closes in a row. Natively the line is the printer's pseudo-terminal; under
 // Wine it is a COM port linked to it, so the Windows port code carries it.
 //
-// Run through tests/serial/with-sim-serial.sh, which exports
+// Run through tests/support/with-sim.sh --serial, which exports
 // TAVO_SIM_SERIAL_PORT (the name to open) and TAVO_SIM_CONTROL_PORT.
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class SerialVirtualPrinter : public ::testing::TestWithParam<int32_t> {
   void SetUp() override {
     if (simSerialPort().empty() || !control.connected()) {
       GTEST_SKIP() << "no virtual printer on a serial line: run through "
-                      "tests/serial/with-sim-serial.sh";
+                      "tests/support/with-sim.sh --serial";
     }
     ASSERT_EQ(control.command("reset"), "ok");
     ASSERT_EQ(tavo_init(0), 1);

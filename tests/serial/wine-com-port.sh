@@ -10,7 +10,7 @@
 #                     tests use as the transport's port and the printer's.
 #   --link COMn=DEV   links COMn to the device DEV.
 #   --sim-port COMn   links COMn to the virtual printer's device
-#                     ($TAVO_SIM_SERIAL_DEVICE, set by with-sim-serial.sh)
+#                     ($TAVO_SIM_SERIAL_DEVICE, set by with-sim.sh --serial)
 #                     and exports TAVO_SIM_SERIAL_PORT=COMn.
 #
 # The prefix is $WINEPREFIX (default ~/.wine); it is created when missing.

@@ -1,8 +1,9 @@
 // The control channel's commands, executed without a connection.
 
+#include "core/control.h"
+
 #include <gtest/gtest.h>
 
-#include "core/control.h"
 #include "sim_process.h"
 
 namespace tavo_sim {
@@ -29,40 +30,36 @@ TEST_P(ControlUsageTest, RepliesWithOneLine) { EXPECT_EQ(run(GetParam().line), G
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ControlUsageTest,
-    testing::Values(UsageCase{"", "error empty command"},
-                    UsageCase{"bogus", "error unknown command bogus (try help)"},
-                    UsageCase{"silent", "error usage: silent on|off"},
-                    UsageCase{"silent maybe", "error usage: silent on|off"},
-                    UsageCase{"silent on", "ok"},
-                    UsageCase{"delay-per-byte -1", "error usage: delay-per-byte MS (0 to 60000)"},
-                    UsageCase{"delay-per-byte 60001", "error usage: delay-per-byte MS (0 to 60000)"},
-                    UsageCase{"delay-per-byte 5", "ok"},
-                    UsageCase{"z-frames 2 some", "error usage: z-frames N [all]"},
-                    UsageCase{"z-frames 2 all", "ok"},
-                    UsageCase{"dle upside-down", "error usage: dle ok|paper-out|printer-error|offline"},
-                    UsageCase{"dle paper-out", "ok"},
-                    UsageCase{"fail-next", "error usage: fail-next ERRNO [MNEMONIC] | fail-next off"},
-                    UsageCase{"fail-next x", "error usage: fail-next ERRNO [MNEMONIC] | fail-next off"},
-                    UsageCase{"fail-next 1002 $h", "ok"},
-                    UsageCase{"fail-next off", "ok"},
-                    UsageCase{"drop-after", "error usage: drop-after N|off"},
-                    UsageCase{"drop-after 3", "ok"},
-                    UsageCase{"garbage 70000", "error usage: garbage N (0 to 65536)"},
-                    UsageCase{"book-offset 1.5", "error usage: book-offset GROSZE"},
-                    UsageCase{"book-offset -25", "ok"},
-                    UsageCase{"set-totals 5", "error usage: set-totals RECEIPT INVOICE"},
-                    UsageCase{"reset everything", "error usage: reset [faults|state]"},
-                    UsageCase{"paper 0", "error usage: paper [N] (1 to 1000)"},
-                    UsageCase{"cash 5", "error usage: cash"},
-                    UsageCase{"cash", "cash=0"},
-                    UsageCase{"day", "reports=0 receipts=0 invoices=0 cancelled=0 sales=0"},
-                    UsageCase{"date", "error usage: date YYYY-MM-DD|host"},
-                    UsageCase{"date 2024-02-30", "error usage: date YYYY-MM-DD|host"},
-                    UsageCase{"date 24-05-17", "error usage: date YYYY-MM-DD|host"},
-                    UsageCase{"date 2024-02-29", "ok"},
-                    UsageCase{"date host", "ok"},
-                    UsageCase{"  totals  ", "receipt=0 invoice=0"},
-                    UsageCase{"totals\r", "receipt=0 invoice=0"}));
+    testing::Values(
+        UsageCase{"", "error empty command"},
+        UsageCase{"bogus", "error unknown command bogus (try help)"},
+        UsageCase{"silent", "error usage: silent on|off"},
+        UsageCase{"silent maybe", "error usage: silent on|off"}, UsageCase{"silent on", "ok"},
+        UsageCase{"delay-per-byte -1", "error usage: delay-per-byte MS (0 to 60000)"},
+        UsageCase{"delay-per-byte 60001", "error usage: delay-per-byte MS (0 to 60000)"},
+        UsageCase{"delay-per-byte 5", "ok"},
+        UsageCase{"z-frames 2 some", "error usage: z-frames N [all]"},
+        UsageCase{"z-frames 2 all", "ok"},
+        UsageCase{"dle upside-down", "error usage: dle ok|paper-out|printer-error|offline"},
+        UsageCase{"dle paper-out", "ok"},
+        UsageCase{"fail-next", "error usage: fail-next ERRNO [MNEMONIC] | fail-next off"},
+        UsageCase{"fail-next x", "error usage: fail-next ERRNO [MNEMONIC] | fail-next off"},
+        UsageCase{"fail-next 1002 $h", "ok"}, UsageCase{"fail-next off", "ok"},
+        UsageCase{"drop-after", "error usage: drop-after N|off"}, UsageCase{"drop-after 3", "ok"},
+        UsageCase{"garbage 70000", "error usage: garbage N (0 to 65536)"},
+        UsageCase{"book-offset 1.5", "error usage: book-offset GROSZE"},
+        UsageCase{"book-offset -25", "ok"},
+        UsageCase{"set-totals 5", "error usage: set-totals RECEIPT INVOICE"},
+        UsageCase{"reset everything", "error usage: reset [faults|state]"},
+        UsageCase{"paper 0", "error usage: paper [N] (1 to 1000)"},
+        UsageCase{"cash 5", "error usage: cash"}, UsageCase{"cash", "cash=0"},
+        UsageCase{"day", "reports=0 receipts=0 invoices=0 cancelled=0 sales=0"},
+        UsageCase{"date", "error usage: date YYYY-MM-DD|host"},
+        UsageCase{"date 2024-02-30", "error usage: date YYYY-MM-DD|host"},
+        UsageCase{"date 24-05-17", "error usage: date YYYY-MM-DD|host"},
+        UsageCase{"date 2024-02-29", "ok"}, UsageCase{"date host", "ok"},
+        UsageCase{"  totals  ", "receipt=0 invoice=0"},
+        UsageCase{"totals\r", "receipt=0 invoice=0"}));
 
 TEST_F(ControlTest, FaultCommandsSetTheFaults) {
   run("silent on");

@@ -80,7 +80,9 @@ TEST(FrameParser, AFrameStartInsideAFrameStartsItAgain) {
 
 TEST(FrameParser, AnEscThatEndsNothingIsContent) {
   FrameParser parser;
-  const auto events = cut(parser, "\x1bP" "a\x1bx\x1b\x1b\\");
+  const auto events = cut(parser,
+                          "\x1bP"
+                          "a\x1bx\x1b\x1b\\");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].content, "a\x1bx\x1b");
 }
@@ -105,7 +107,8 @@ class FrameSplitTest : public testing::Test {
 };
 
 TEST_F(FrameSplitTest, ParametersStandBeforeTheMnemonic) {
-  const Frame frame = split("1;0;0;1$lLody\r1\rA/1/1/\rextra\r" + checksumDigits("1;0;0;1$lLody\r1\rA/1/1/\rextra\r"));
+  const Frame frame = split("1;0;0;1$lLody\r1\rA/1/1/\rextra\r" +
+                            checksumDigits("1;0;0;1$lLody\r1\rA/1/1/\rextra\r"));
   EXPECT_EQ(frame.params, (std::vector<std::string>{"1", "0", "0", "1"}));
   EXPECT_EQ(frame.mnemonic, "$l");
   EXPECT_EQ(frame.data, "Lody\r1\rA/1/1/\rextra\r");
@@ -175,10 +178,11 @@ TEST_P(ParseAmountTest, ReadsTheLibrarysAmounts) {
 INSTANTIATE_TEST_SUITE_P(
     Amounts, ParseAmountTest,
     testing::Values(AmountCase{"12", 1200}, AmountCase{"12.05", 1205}, AmountCase{"12.5", 1250},
-                    AmountCase{"-0.50", -50}, AmountCase{"0", 0}, AmountCase{"21474836.98", 2147483698},
-                    AmountCase{"", std::nullopt}, AmountCase{"1.234", std::nullopt},
-                    AmountCase{"1.", std::nullopt}, AmountCase{".5", std::nullopt},
-                    AmountCase{"1,5", std::nullopt}, AmountCase{"-", std::nullopt}));
+                    AmountCase{"-0.50", -50}, AmountCase{"0", 0},
+                    AmountCase{"21474836.98", 2147483698}, AmountCase{"", std::nullopt},
+                    AmountCase{"1.234", std::nullopt}, AmountCase{"1.", std::nullopt},
+                    AmountCase{".5", std::nullopt}, AmountCase{"1,5", std::nullopt},
+                    AmountCase{"-", std::nullopt}));
 
 TEST(FormatAmount, AlwaysWritesTwoDecimals) {
   EXPECT_EQ(formatAmount(0), "0.00");
@@ -189,12 +193,15 @@ TEST(FormatAmount, AlwaysWritesTwoDecimals) {
 }
 
 TEST(PrinterCharset, TheEighteenLettersComeBackAsPolishLetters) {
-  const std::string printer = "\x98\xA0\x9E\xA6\x9C\x8F\xA1\x92\x86\xA7\x95\x90\xA5\xA3\x8D\x91\xA4\xA2";
+  const std::string printer =
+      "\x98\xA0\x9E\xA6\x9C\x8F\xA1\x92\x86\xA7\x95\x90\xA5\xA3\x8D\x91\xA4\xA2";
   EXPECT_EQ(printerTextToUtf8(printer), "ŚŹśźŁĄŻłążĆĘŃÓćęńó");
 }
 
 TEST(PrinterCharset, OtherBytesAreWindows1250) {
-  EXPECT_EQ(printerTextToUtf8("\x9C\xA2" "d\xA6"), "Łódź");
+  EXPECT_EQ(printerTextToUtf8("\x9C\xA2"
+                              "d\xA6"),
+            "Łódź");
   EXPECT_EQ(printerTextToUtf8("\x80"), "€");
   EXPECT_EQ(printerTextToUtf8("\x96"), "–");
   EXPECT_EQ(printerTextToUtf8("\xD7\xFF"), "×˙");
@@ -216,8 +223,12 @@ class SalesFrameTest : public FrameSplitTest {
  protected:
   Frame signedFrame(const std::string& content) { return split(content + checksumDigits(content)); }
 
-  std::variant<Closing, int> closing(const std::string& content) { return parseClosing(signedFrame(content)); }
-  std::variant<ItemLine, int> item(const std::string& content) { return parseItemLine(signedFrame(content)); }
+  std::variant<Closing, int> closing(const std::string& content) {
+    return parseClosing(signedFrame(content));
+  }
+  std::variant<ItemLine, int> item(const std::string& content) {
+    return parseItemLine(signedFrame(content));
+  }
 };
 
 struct ClosingCase {
@@ -226,7 +237,8 @@ struct ClosingCase {
   std::int64_t booked;
 };
 
-class ClosingBookingTest : public SalesFrameTest, public testing::WithParamInterface<ClosingCase> {};
+class ClosingBookingTest : public SalesFrameTest,
+                           public testing::WithParamInterface<ClosingCase> {};
 
 TEST_P(ClosingBookingTest, BooksWhatTheLibraryExpects) {
   const auto parsed = closing(GetParam().content);
@@ -248,11 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{"InvoicePlain", "0;0;0;0;0;1;0;0;0$e\r\r\r\r0/100/0/", 10000},
         ClosingCase{"InvoiceDiscountAmount", "0;0;0;0;3;1;0;0;0$e\r\r\r\r0/100/1.50/", 9850},
         ClosingCase{"InvoiceDiscountPercent", "0;0;0;0;1;1;0;0;0$e\r\r\r\r0/100/10/", 9000},
-        ClosingCase{"TransactionMarkupAmount", "5;0;1;4;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r10/1.50/0/0/0/0/0/0/0/", 1150},
-        ClosingCase{"TransactionMarkupPercent", "5;0;1;2;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r1.50/0.40/0/0/0/0/0/0/0/", 151},
-        ClosingCase{"TransactionNothing", "5;0;1;0;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r0/0/0/0/0/0/0/0/0/", 0},
-        ClosingCase{"ExtendedDiscountAmount", "0;3;0;0;3;1;0;0;0;0;0;$yA\rB\rC\r\r\r20/0/2/0/0/2.50/", 1800},
-        ClosingCase{"ExtendedSlashInText", "0;0;0;0;0;0;0;0;0;0;0;$yA/B\rC/D\rE\r12.34/0/0/0/0/", 1234}),
+        ClosingCase{"TransactionMarkupAmount",
+                    "5;0;1;4;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r10/1.50/0/0/0/0/0/0/0/", 1150},
+        ClosingCase{"TransactionMarkupPercent",
+                    "5;0;1;2;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r1.50/0.40/0/0/0/0/0/0/0/", 151},
+        ClosingCase{"TransactionNothing",
+                    "5;0;1;0;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r0/0/0/0/0/0/0/0/0/", 0},
+        ClosingCase{"ExtendedDiscountAmount",
+                    "0;3;0;0;3;1;0;0;0;0;0;$yA\rB\rC\r\r\r20/0/2/0/0/2.50/", 1800},
+        ClosingCase{"ExtendedSlashInText", "0;0;0;0;0;0;0;0;0;0;0;$yA/B\rC/D\rE\r12.34/0/0/0/0/",
+                    1234}),
     [](const testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -261,7 +278,8 @@ struct RefusalCase {
   int errorNumber;
 };
 
-class ClosingRefusalTest : public SalesFrameTest, public testing::WithParamInterface<RefusalCase> {};
+class ClosingRefusalTest : public SalesFrameTest,
+                           public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(ClosingRefusalTest, RefusesWithAFittingError) {
   const auto parsed = closing(GetParam().content);
@@ -322,7 +340,8 @@ struct ItemRefusalCase {
   int errorNumber;
 };
 
-class ItemRefusalTest : public SalesFrameTest, public testing::WithParamInterface<ItemRefusalCase> {};
+class ItemRefusalTest : public SalesFrameTest,
+                        public testing::WithParamInterface<ItemRefusalCase> {};
 
 TEST_P(ItemRefusalTest, RefusesWithTheItemError) {
   const auto parsed = item(GetParam().content);
@@ -332,18 +351,21 @@ TEST_P(ItemRefusalTest, RefusesWithTheItemError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, ItemRefusalTest,
-    testing::Values(ItemRefusalCase{"EmptyName", "1;0;0^l\r1\rA/1/1/", errors::kItemName},
-                    ItemRefusalCase{"NoQuantity", "1;0;0^lX\r\rA/1/1/", errors::kItemQuantity},
-                    ItemRefusalCase{"QuantityNotANumber", "1;0;0^lX\rdwa\rA/1/1/", errors::kItemQuantity},
-                    ItemRefusalCase{"NegativeQuantity", "1;0;0^lX\r-1\rA/1/1/", errors::kItemQuantity},
-                    ItemRefusalCase{"NothingAfterName", "1;0;0^lX", errors::kItemQuantity},
-                    ItemRefusalCase{"UnknownRate", "1;0;0^lX\r1\rZ/1/1/", errors::kItemRate},
-                    ItemRefusalCase{"NoRate", "1;0;0^lX\r1\r/1/1/", errors::kItemRate},
-                    ItemRefusalCase{"BadPrice", "1;0;0^lX\r1\rA/x/1/", errors::kItemPrice},
-                    ItemRefusalCase{"BadValue", "1;0;0^lX\r1\rA/1/1.234/", errors::kItemValue},
-                    ItemRefusalCase{"BadDiscount", "1;0;0^lX\r1\rA/1/1/zz/t\r", errors::kItemValue},
-                    ItemRefusalCase{"NoRatePiece", "1;0;0^lX\r1\r2\r3\r", errors::kItemPrice}),
-    [](const testing::TestParamInfo<ItemRefusalCase>& info) { return std::string(info.param.name); });
+    testing::Values(
+        ItemRefusalCase{"EmptyName", "1;0;0^l\r1\rA/1/1/", errors::kItemName},
+        ItemRefusalCase{"NoQuantity", "1;0;0^lX\r\rA/1/1/", errors::kItemQuantity},
+        ItemRefusalCase{"QuantityNotANumber", "1;0;0^lX\rdwa\rA/1/1/", errors::kItemQuantity},
+        ItemRefusalCase{"NegativeQuantity", "1;0;0^lX\r-1\rA/1/1/", errors::kItemQuantity},
+        ItemRefusalCase{"NothingAfterName", "1;0;0^lX", errors::kItemQuantity},
+        ItemRefusalCase{"UnknownRate", "1;0;0^lX\r1\rZ/1/1/", errors::kItemRate},
+        ItemRefusalCase{"NoRate", "1;0;0^lX\r1\r/1/1/", errors::kItemRate},
+        ItemRefusalCase{"BadPrice", "1;0;0^lX\r1\rA/x/1/", errors::kItemPrice},
+        ItemRefusalCase{"BadValue", "1;0;0^lX\r1\rA/1/1.234/", errors::kItemValue},
+        ItemRefusalCase{"BadDiscount", "1;0;0^lX\r1\rA/1/1/zz/t\r", errors::kItemValue},
+        ItemRefusalCase{"NoRatePiece", "1;0;0^lX\r1\r2\r3\r", errors::kItemPrice}),
+    [](const testing::TestParamInfo<ItemRefusalCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace tavo_sim

@@ -108,7 +108,8 @@ struct VerifiedClosing {
   std::int64_t expectedTotals;
 };
 
-class VerifiedClosingTest : public PrinterModelTest, public testing::WithParamInterface<VerifiedClosing> {};
+class VerifiedClosingTest : public PrinterModelTest,
+                            public testing::WithParamInterface<VerifiedClosing> {};
 
 // Totals of 500 before a receipt of 250, closed in different ways.
 TEST_P(VerifiedClosingTest, TotalsMatchTheLibrarysExpectation) {
@@ -122,14 +123,16 @@ TEST_P(VerifiedClosingTest, TotalsMatchTheLibrarysExpectation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Closings, VerifiedClosingTest,
-    testing::Values(VerifiedClosing{"Plain", "0;0;0;0;0;0$e\r0/2.50/0/", 750},
-                    VerifiedClosing{"TenPerCentDiscount", "0;10;0;0;1;0$e\r0/2.50/0/", 725},
-                    VerifiedClosing{"RateFromAmount3", "0;0;0;0;1;0$e\r0/2.50/5/", 737},
-                    VerifiedClosing{"TransactionMarkup",
-                                    "5;0;1;4;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r2.50/1.50/0/0/0/0/0/0/0/", 900},
-                    VerifiedClosing{"ExtendedDiscount",
-                                    "0;0;0;0;3;0;0;0;0;0;0;$y\r\r\r2.50/0/0.50/0/0/", 700}),
-    [](const testing::TestParamInfo<VerifiedClosing>& info) { return std::string(info.param.name); });
+    testing::Values(
+        VerifiedClosing{"Plain", "0;0;0;0;0;0$e\r0/2.50/0/", 750},
+        VerifiedClosing{"TenPerCentDiscount", "0;10;0;0;1;0$e\r0/2.50/0/", 725},
+        VerifiedClosing{"RateFromAmount3", "0;0;0;0;1;0$e\r0/2.50/5/", 737},
+        VerifiedClosing{"TransactionMarkup",
+                        "5;0;1;4;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r2.50/1.50/0/0/0/0/0/0/0/", 900},
+        VerifiedClosing{"ExtendedDiscount", "0;0;0;0;3;0;0;0;0;0;0;$y\r\r\r2.50/0/0.50/0/0/", 700}),
+    [](const testing::TestParamInfo<VerifiedClosing>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(PrinterModelTest, AnInvoiceRaisesOnlyTheInvoiceTotals) {
   command("1;2;1;0;0;0;0;0;0;0;0$hNabywca\rL1\rL2\r\r\r\r\r\r\r\r");
@@ -170,7 +173,8 @@ struct StateRefusal {
   int errorNumber;
 };
 
-class StateRefusalTest : public PrinterModelTest, public testing::WithParamInterface<StateRefusal> {};
+class StateRefusalTest : public PrinterModelTest,
+                         public testing::WithParamInterface<StateRefusal> {};
 
 TEST_P(StateRefusalTest, RefusesWhatMakesNoSenseNow) {
   for (const std::string& content : GetParam().before) command(content);
@@ -184,18 +188,28 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, StateRefusalTest,
     testing::Values(
         StateRefusal{"ItemWithoutReceipt", {}, "1;0;0^lX\r1\rA/1/1/", errors::kTransactionModeOff},
-        StateRefusal{"SecondOpening", {"0;0;0;1;0$h\r"}, "0;0;0;1;0$h\r", errors::kReceiptAlreadyOpen},
-        StateRefusal{"ReceiptInsideInvoice", {"1;0;1;0;0;0;0;0;0;0;0$h\r\r\r\r\r\r\r\r"}, "0;0;0;1;0$h\r",
+        StateRefusal{
+            "SecondOpening", {"0;0;0;1;0$h\r"}, "0;0;0;1;0$h\r", errors::kReceiptAlreadyOpen},
+        StateRefusal{"ReceiptInsideInvoice",
+                     {"1;0;1;0;0;0;0;0;0;0;0$h\r\r\r\r\r\r\r\r"},
+                     "0;0;0;1;0$h\r",
                      errors::kReceiptAlreadyOpen},
         StateRefusal{"CloseWithoutReceipt", {}, "0;0;0;0;0;0$e\r0/1/0/", errors::kNoReceiptToClose},
         StateRefusal{"CancelWithoutReceipt", {}, "0$e", errors::kNoReceiptToClose},
-        StateRefusal{"TransactionEndWithoutReceipt", {}, "5;0;1;0;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r0/0/0/0/0/0/0/0/0/",
+        StateRefusal{"TransactionEndWithoutReceipt",
+                     {},
+                     "5;0;1;0;0;0;0;0;0;0;0$x\r\r\r\r\r\r\r\r\r0/0/0/0/0/0/0/0/0/",
                      errors::kNoReceiptToClose},
-        StateRefusal{"DetailsInReceipt", {"0;0;0;1;0$h\r"}, "0;0;0;0;0;0;0;0;0;0;0;0@c\r\r\r\r\r\r\r\r",
+        StateRefusal{"DetailsInReceipt",
+                     {"0;0;0;1;0$h\r"},
+                     "0;0;0;0;0;0;0;0;0;0;0;0@c\r\r\r\r\r\r\r\r",
                      errors::kForbiddenInThisMode},
-        StateRefusal{"DetailsWithoutDocument", {}, "0;0;0;0;0;0;0;0;0;0;0;0@c\r\r\r\r\r\r\r\r",
+        StateRefusal{"DetailsWithoutDocument",
+                     {},
+                     "0;0;0;0;0;0;0;0;0;0;0;0@c\r\r\r\r\r\r\r\r",
                      errors::kTransactionModeOff},
-        StateRefusal{"BadItemInReceipt", {"0;0;0;1;0$h\r"}, "1;0;0^lX\r1\rQ/1/1/", errors::kItemRate}),
+        StateRefusal{
+            "BadItemInReceipt", {"0;0;0;1;0$h\r"}, "1;0;0^lX\r1\rQ/1/1/", errors::kItemRate}),
     [](const testing::TestParamInfo<StateRefusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PrinterModelTest, ACancelledReceiptBooksNothing) {
@@ -248,7 +262,8 @@ TEST_P(DleFaultTest, ReportsTheChosenPrinterState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DleFaultTest,
-                         testing::Values(DleCase{DleReport::Ok, 0x74}, DleCase{DleReport::PaperOut, 0x76},
+                         testing::Values(DleCase{DleReport::Ok, 0x74},
+                                         DleCase{DleReport::PaperOut, 0x76},
                                          DleCase{DleReport::PrinterError, 0x75},
                                          DleCase{DleReport::Offline, 0x70}));
 
@@ -337,7 +352,9 @@ TEST_F(PrinterModelTest, SeveralRequestsInOneReadAreAnsweredInOrder) {
 }
 
 TEST_F(PrinterModelTest, ThePaperRollShowsTheReceiptInUtf8) {
-  command("0;1;0;1;0$hKlient \x9C\xA2" "d\xA6\r\r");
+  command(
+      "0;1;0;1;0$hKlient \x9C\xA2"
+      "d\xA6\r\r");
   command("1;0;0^lMas\x92o\r\r1 kg\rA/12.50/12.50/-1/Rabat\r");
   command("0;0;0;0;0;0$e\r0/11.50/0/");
   const std::vector<std::string> lines = paper.lastLines(100);

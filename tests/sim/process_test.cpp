@@ -1,13 +1,13 @@
 // tavo-sim as a separate process over real loopback TCP and a
 // pseudo-terminal.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "sim_process.h"
 
@@ -125,7 +125,8 @@ TEST_F(SimOverTcp, ZFramesThroughTheControlChannel) {
   ControlConnection control(sim.controlPort);
   ASSERT_EQ(control.command("z-frames 1"), "ok");
   sendAll(printer, frame("#v"));
-  EXPECT_EQ(readCount(printer, 8 + kVersionAnswer.size(), kAnswerWaitMs), "\x1bP1#Z\x1b\\" + kVersionAnswer);
+  EXPECT_EQ(readCount(printer, 8 + kVersionAnswer.size(), kAnswerWaitMs),
+            "\x1bP1#Z\x1b\\" + kVersionAnswer);
 }
 
 TEST_F(SimOverTcp, DropAfterCutsTheAnswerAndClosesTheConnection) {
@@ -201,13 +202,43 @@ TEST(SimProgram, HelpListsEveryOptionAndControlCommand) {
   ASSERT_TRUE(sim.start({"--help"}));
   const std::string help = sim.readAll(5000);
   EXPECT_EQ(sim.waitForExit(5000), 0);
-  for (const char* word :
-       {"--tcp PORT", "--pty", "--control PORT", "--paper FILE", "--verbose", "--help", "--silent",
-        "--delay-per-byte MS", "--z-frames N", "--z-frames-all N", "--dle STATE", "--fail-next ERRNO",
-        "--fail-on MNEMONIC", "--drop-after N", "--garbage N", "--book-offset GROSZE", "--set-totals R I",
-        "  help", "  reset", "  silent", "  delay-per-byte", "  z-frames", "  dle", "  fail-next",
-        "  drop-after", "  garbage", "  book-offset", "  set-totals", "  totals", "  state", "  faults",
-        "  cash", "  day", "  date", "  paper", "  printed", "  quit"}) {
+  for (const char* word : {"--tcp PORT",
+                           "--pty",
+                           "--control PORT",
+                           "--paper FILE",
+                           "--verbose",
+                           "--help",
+                           "--silent",
+                           "--delay-per-byte MS",
+                           "--z-frames N",
+                           "--z-frames-all N",
+                           "--dle STATE",
+                           "--fail-next ERRNO",
+                           "--fail-on MNEMONIC",
+                           "--drop-after N",
+                           "--garbage N",
+                           "--book-offset GROSZE",
+                           "--set-totals R I",
+                           "  help",
+                           "  reset",
+                           "  silent",
+                           "  delay-per-byte",
+                           "  z-frames",
+                           "  dle",
+                           "  fail-next",
+                           "  drop-after",
+                           "  garbage",
+                           "  book-offset",
+                           "  set-totals",
+                           "  totals",
+                           "  state",
+                           "  faults",
+                           "  cash",
+                           "  day",
+                           "  date",
+                           "  paper",
+                           "  printed",
+                           "  quit"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
@@ -227,21 +258,26 @@ TEST_P(SimProgramRefuses, AWrongCommandLineWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, SimProgramRefuses,
-    testing::Values(BadCommandLine{"NoConnection", {}}, BadCommandLine{"BothConnections", {"--tcp", "0", "--pty"}},
+    testing::Values(BadCommandLine{"NoConnection", {}},
+                    BadCommandLine{"BothConnections", {"--tcp", "0", "--pty"}},
                     BadCommandLine{"UnknownOption", {"--tcp", "0", "--colour"}},
                     BadCommandLine{"PortOutOfRange", {"--tcp", "70000"}},
                     BadCommandLine{"MissingValue", {"--tcp"}},
                     BadCommandLine{"BadFaultValue", {"--tcp", "0", "--dle", "sideways"}},
                     BadCommandLine{"FaultWithoutValue", {"--tcp", "0", "--garbage"}}),
-    [](const testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadCommandLine>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(SimProgram, FaultsFromTheCommandLine) {
   SimProcess sim;
-  ASSERT_TRUE(sim.startTcp({"--dle", "offline", "--fail-next", "1002", "--fail-on", "$e", "--z-frames", "1"}));
+  ASSERT_TRUE(sim.startTcp(
+      {"--dle", "offline", "--fail-next", "1002", "--fail-on", "$e", "--z-frames", "1"}));
   ControlConnection control(sim.controlPort);
-  EXPECT_EQ(control.command("faults"),
-            "silent=off delay-per-byte=0 z-frames=1 z-before-status=off dle=offline fail-next=1002@$e "
-            "drop-after=off garbage=0 book-offset=0");
+  EXPECT_EQ(
+      control.command("faults"),
+      "silent=off delay-per-byte=0 z-frames=1 z-before-status=off dle=offline fail-next=1002@$e "
+      "drop-after=off garbage=0 book-offset=0");
 }
 
 TEST(SimProgram, StartingTotalsFromTheCommandLine) {
@@ -271,7 +307,8 @@ TEST(SimProgram, WritesThePaperRollToAFile) {
     ASSERT_TRUE(sim.startTcp({"--paper", path}));
     int printer = connectLoopback(sim.port);
     ASSERT_GE(printer, 0);
-    sendAll(printer, frame("0;1;0;1;0$hSklep\r\r", true) + frame("1;0;0^lChleb\r2\rA/3.50/7/", true) +
+    sendAll(printer, frame("0;1;0;1;0$hSklep\r\r", true) +
+                         frame("1;0;0^lChleb\r2\rA/3.50/7/", true) +
                          frame("0;0;0;0;0;0$e\r0/7/0/", true) + "\x05");
     EXPECT_EQ(readCount(printer, 1, kAnswerWaitMs), "\x65");
     closeSocket(printer);
@@ -281,7 +318,8 @@ TEST(SimProgram, WritesThePaperRollToAFile) {
   content << file.rdbuf();
   unlink(path);
   EXPECT_NE(content.str().find("Chleb\n  2 x 3.50"), std::string::npos) << content.str();
-  EXPECT_NE(content.str().find("SUMA PLN                            7.00\n"), std::string::npos) << content.str();
+  EXPECT_NE(content.str().find("SUMA PLN                            7.00\n"), std::string::npos)
+      << content.str();
 }
 
 class SimOverPty : public testing::Test {

@@ -2,9 +2,10 @@
 // Test helpers for talking to tavo-sim as a separate process: spawning it,
 // loopback sockets, and reads that never wait longer than they are told.
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace sim_test {
