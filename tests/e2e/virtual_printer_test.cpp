@@ -45,6 +45,27 @@ TEST_F(Identification, SilentPrinterTimesOutWithEmptyTexts) {
   EXPECT_LT(waited, kAnswerTimeoutMs * 5);
 }
 
+// The time-out is for the gap between bytes, not for the whole answer: a
+// slow line still delivers, a gap longer than the time-out ends the answer.
+TEST_F(Identification, SlowPrinterIsWaitedForByteByByte) {
+  ASSERT_EQ(control.command("delay-per-byte 30"), "ok");
+  PrinterVersion version;
+  std::memset(&version, 0, sizeof version);
+  EXPECT_EQ(tavo_prn_version(&version), 1);
+  EXPECT_STREQ(version.name, "TAVO SIM");
+}
+
+TEST_F(Identification, GapLongerThanTheTimeOutEndsTheAnswer) {
+  tavo_close();
+  ASSERT_EQ(open(100), 1);
+  ASSERT_EQ(control.command("delay-per-byte 400"), "ok");
+  PrinterVersion version;
+  std::memset(&version, 0, sizeof version);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_REQUEST, nullptr, 0, 0), 0);
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_READ, &version, 0, 0), -1);
+  EXPECT_STREQ(version.name, "");
+}
+
 TEST_F(Identification, FiscalMemoryAndPortAnswer) {
   FiscalMemoryInfo memory;
   std::memset(&memory, 0, sizeof memory);
