@@ -116,11 +116,20 @@ std::string formatLogLine(const void* data, size_t size, LogKind kind) {
   const size_t dataBytes = size < kLogLineDataLimit ? size : kLogLineDataLimit;
   raw.append(static_cast<const char*>(data), dataBytes);
 
+  // The limit counts rendered characters, so a frame full of control bytes
+  // (each one "<ESC>" or "<00>") still fits the line buffer of 4096 bytes.
   std::string line;
-  line.reserve(raw.size() + 64);
-  const size_t rendered = raw.size() < kLogLineDataLimit ? raw.size() : kLogLineDataLimit;
-  for (size_t i = 0; i < rendered; ++i) appendRenderedByte(line, static_cast<uint8_t>(raw[i]));
-  if (raw.size() > kLogLineDataLimit) line += kLogTruncatedMarker;
+  line.reserve(kLogLineDataLimit + 64);
+  std::string piece;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    piece.clear();
+    appendRenderedByte(piece, static_cast<uint8_t>(raw[i]));
+    if (line.size() + piece.size() > kLogLineDataLimit) {
+      line += kLogTruncatedMarker;
+      break;
+    }
+    line += piece;
+  }
   line.push_back('\n');
   return line;
 }

@@ -158,6 +158,23 @@ TEST(LogLine, FiveThousandBytesMakeOneCutLine) {
   EXPECT_EQ(bodyOf(line), "PC <- " + std::string(kSentDataRoom, 'B') + "  !!((log truncated))!!  ");
 }
 
+// The limit counts what the line shows, so a frame of control bytes cut to
+// fit stays within the line buffer of 4096 bytes, and a rendered byte is
+// never split.
+TEST(LogLine, ControlBytesAreCutWhereTheRenderedLineIsFull) {
+  const std::string data(3996, '\0');
+  const std::string line = formatLogLine(data.data(), data.size(), LogKind::sent);
+  EXPECT_LE(line.size(), 4096u);
+  const std::string body = bodyOf(line);
+  const std::string marker = "  !!((log truncated))!!  ";
+  ASSERT_GE(body.size(), marker.size());
+  EXPECT_EQ(body.substr(body.size() - marker.size()), marker);
+  const std::string shown = body.substr(6, body.size() - 6 - marker.size());
+  EXPECT_EQ(shown.size() % 4, 0u);
+  EXPECT_EQ(shown.size() / 4, (kSentDataRoom) / 4);
+  EXPECT_EQ(shown.substr(0, 8), "<00><00>");
+}
+
 // A log in a fresh folder of its own.
 class LogFile : public ::testing::Test {
  protected:

@@ -75,6 +75,68 @@ TEST(TranslateError, GivesTheMessageByteForByte) {
   }
 }
 
+// Rows from every stretch of the table, byte for byte. The unaccented
+// words, "pararagonu" and "pozycjina" are the messages as tills have always
+// shown them; a well-meant correction would break what operators look for.
+TEST(TranslateError, KeepsTheListedSpellingsAcrossTheTable) {
+  const ExpectedMessage cases[] = {
+      {1, "Niezaprogramowany zegar"},
+      {8, "Sprzedaz musi byc zerowa"},
+      {17,
+       "B\xB3\xB9"
+       "d  ilosci towaru"},
+      {20,
+       "B\xB3\xB9"
+       "d  wartosci towaru"},
+      {27,
+       "B\xB3\xB9"
+       "d  kwoty SUMA lub OBNIZKA"},
+      {31, "Przepelnienie stanu got\xF3wki"},
+      {40, "Brak nagl\xF3wka"},
+      {43,
+       "B\xB3\xB9"
+       "d  numeru pararagonu"},
+      {84, "Przekroczona liczba wyslanych napisow"},
+      {1000,
+       "B\xB3\xB9"
+       "d  inicjalizacji"},
+      {1002, "Paragon juz rozpoczety"},
+      {1011,
+       "B\xB3\xB9"
+       "d  nagl\xF3wka"},
+      {1019, "Pamiec fiskalna z innego urzadzenia"},
+      {1025, "Brak raport\xF3w w tym zakresie"},
+      {1029, "Przekroczony limit pam. fisk."},
+      {1036,
+       "B\xB3\xB9"
+       "d  nieprawidlowe logo graficzne"},
+      {1046, "Brak danych"},
+      {1054, "Brak dostepu"},
+      {1070,
+       "B\xB3\xB9"
+       "d  graficznego nagl\xF3wka wydruku"},
+      {1075, "Bledna grafika"},
+      {1085, "Niezgodnosc daty/czasu z ostatnim zapisem w p.f."},
+      {1092, "Brak pozycjina paragonie"},
+      {1093,
+       "B\xB3\xB9"
+       "d  stanu statusu proces\xF3w"},
+      {1094,
+       "B\xB3\xB9"
+       "d  konfiguracji harmonogram\xF3w"},
+      {1098, "Brak/bledny numer NIP nabywcy"},
+      {1105, "Bledna suma kontrolna programu/programu PF"},
+      {1111, "Osiagnieto limit zerowan RAM"},
+      {1117, "Obnizka/Narzut zabronion(a/y)"},
+      {1118, "Osiagnieto maks. liczbe pozycji biletowych"},
+      {1120, "Wydruk z pamieci chronionej nie jest otwarty"},
+      {1121, "Identyczne stawki juz zaprogramowane"},
+  };
+  for (const ExpectedMessage& c : cases) {
+    EXPECT_EQ(messageFor(c.code), c.message) << c.code;
+  }
+}
+
 TEST(TranslateError, UnknownCodesGiveAnEmptyMessage) {
   for (int32_t code : {0, -1, 52, 81, 100, 999, 1038, 1122, 1499, 1506}) {
     EXPECT_EQ(messageFor(code), "") << code;
