@@ -5,7 +5,7 @@
 # Run as root. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
-need_install() {
+all_installed() {
   local missing=0
   for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing=1
@@ -25,7 +25,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
 
-if need_install "${PACKAGES[@]}"; then
+if all_installed "${PACKAGES[@]}"; then
   echo "setup: everything is installed already"
   exit 0
 fi
