@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tavo.h"
+#include "tests/support/log_files.h"
 #include "transport/base_comm.h"
 #include "transport/serial_port.h"
 
@@ -348,51 +349,22 @@ inline int threadCountSettledTo(int expected) {
 // ---------------------------------------------------------------------------
 // A log folder of its own and the lines written there.
 
+// A fresh log folder for one test, read back with the shared log helpers.
 class LogFolder {
  public:
-  LogFolder() {
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      const auto candidate = base / ("tavo-serial-log-" + std::to_string(random()));
-      std::error_code error;
-      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
-    }
-  }
-  ~LogFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-
-  std::string path() const { return path_.string(); }
+  std::string path() const { return folder_.text(); }
 
   // The folder's one log file, whole.
   Bytes contents() const {
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      std::ostringstream text;
-      text << file.rdbuf();
-      return text.str();
-    }
-    return Bytes();
+    const auto files = tavo::testing::filesIn(folder_.path());
+    return files.empty() ? Bytes() : tavo::testing::fileBytes(files.front());
   }
 
   // Each line without its time stamp: "MSG Port open OK", "PC -> abc".
-  std::vector<std::string> lines() const {
-    std::vector<std::string> result;
-    std::istringstream text(contents());
-    std::string line;
-    while (std::getline(text, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const size_t stampEnd = line.find(']');
-      result.push_back(line[0] == '[' && stampEnd != std::string::npos ? line.substr(stampEnd + 1)
-                                                                       : line);
-    }
-    return result;
-  }
+  std::vector<std::string> lines() const { return tavo::testing::onlyLogBodies(folder_.path()); }
 
  private:
-  std::filesystem::path path_;
+  tavo::testing::TempFolder folder_{"serial-log"};
 };
 
 // Starts a transport's log in `folder`, as the device does before it opens
