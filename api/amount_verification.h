@@ -1,20 +1,14 @@
 #pragma once
-// The amount check: a document opened with amountCheck remembers the
-// printer's running totals, and each closing command then requires the
-// totals to have grown by exactly the closing amount.
+// The dispatcher's side of the amount check: a document opened with
+// amountCheck remembers the printer's running totals, and each closing
+// command then requires the totals to have grown by exactly the closing
+// amount. Which codes open and close documents, and what each closing
+// books, is read from the code table.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 
 namespace tavo {
-
-// Rounds half up for a non-negative product and toward zero otherwise.
-int64_t roundedPart(int64_t amount, int64_t rateHundredthsOfPercent);
-
-// The sum of the seven booked amounts the printer reports; -1 when the
-// answer cannot be read. Receipts sum in 32 bits as the printer does.
-int64_t receiptTotals(OnlineFDev& device);
-int64_t invoiceTotals(OnlineFDev& device);
 
 // The dispatcher's prologue; false when the start total cannot be read, in
 // which case the opening command must not be sent. Without a device (null)

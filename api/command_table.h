@@ -1,11 +1,12 @@
 #pragma once
 // The code table of tavo_ioctrl as data: one row per command code with its
-// handler, whether it needs the caller's record, and how its own result is
-// judged. Each command group contributes its rows in an api/rows_*.cpp file.
+// handler, how its own result is judged, what it changes in the dispatcher's
+// state, and its part in a document the amount check follows. Each command
+// group contributes its rows in an api/rows_*.cpp file.
 #include <cstddef>
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 
 namespace tavo {
 
@@ -16,27 +17,49 @@ enum class SuccessRule {
   positive,  // greater than 0
   value,     // anything but -1; the result is passed through
   always,    // the code always succeeds
-  closing,   // a document closing: status check and amount check follow
   own,       // the handler's result is the call's result, flags still apply
 };
 
 // What the dispatcher does to its own state when the command succeeded.
 enum class SideEffect {
   none,
-  receiptOpened,     // receiptMode 1, invoiceMode 0
-  invoiceOpened,     // invoiceMode 1, receiptMode 0
   clearTransaction,  // the whole transaction state to zero
 };
 
+// A code's part in a document: openings fix which totals the amount check
+// reads, closings run the status check and the comparison.
+enum class DocumentRole {
+  none,
+  opensReceipt,    // start totals from the receipt totals; receiptMode 1 afterwards
+  opensInvoice,    // start totals from the invoice totals; invoiceMode 1 afterwards
+  closesDocument,  // end totals of the document that is open
+  closesInvoice,   // end totals from the invoice totals, whatever is open
+};
+
+inline bool isOpening(DocumentRole role) {
+  return role == DocumentRole::opensReceipt || role == DocumentRole::opensInvoice;
+}
+inline bool isClosing(DocumentRole role) {
+  return role == DocumentRole::closesDocument || role == DocumentRole::closesInvoice;
+}
+
 // `flags` are the caller's flags; only the verification check looks at them.
-using CommandHandler = int32_t (*)(OnlineFDev& device, void* record, int32_t flags);
+struct CommandHandler {
+  int32_t (*run)(OnlineFDev& device, void* record, int32_t flags);
+  bool needsRecord;
+};
+
+// The amount a closing books, read from its record; false leaves the
+// expected total as it was.
+using ClosingAmount = bool (*)(const void* record, int64_t& amount);
 
 struct CommandRow {
   int32_t code;
   CommandHandler handler;
-  bool needsRecord;
   SuccessRule rule;
-  SideEffect effect;
+  SideEffect effect = SideEffect::none;
+  DocumentRole role = DocumentRole::none;
+  ClosingAmount closingAmount = nullptr;
 };
 
 struct CommandRows {
@@ -49,15 +72,27 @@ constexpr CommandRows rowsOf(const CommandRow (&rows)[N]) {
   return CommandRows{rows, N};
 }
 
-// Adapters from a command's own signature to the table's.
+// Adapters from a command's own signature to the table's; whether the code
+// needs the caller's record follows from which one a row uses.
 template <int32_t (*Command)(OnlineFDev&)>
-int32_t withoutRecord(OnlineFDev& device, void*, int32_t) {
+int32_t callWithoutRecord(OnlineFDev& device, void*, int32_t) {
   return Command(device);
 }
 
 template <typename Record, int32_t (*Command)(OnlineFDev&, Record&)>
-int32_t withRecord(OnlineFDev& device, void* record, int32_t) {
+int32_t callWithRecord(OnlineFDev& device, void* record, int32_t) {
   return Command(device, *static_cast<Record*>(record));
+}
+
+template <int32_t (*Command)(OnlineFDev&)>
+constexpr CommandHandler withoutRecord{callWithoutRecord<Command>, false};
+
+template <typename Record, int32_t (*Command)(OnlineFDev&, Record&)>
+constexpr CommandHandler withRecord{callWithRecord<Record, Command>, true};
+
+template <typename Record, bool (*Amount)(const Record&, int64_t&)>
+bool closingAmountOf(const void* record, int64_t& amount) {
+  return Amount(*static_cast<const Record*>(record), amount);
 }
 
 // The row of `code`, or null when the code does not exist.
@@ -70,5 +105,12 @@ extern const CommandRows kSettingsCommandRows;       // api/rows_settings.cpp
 extern const CommandRows kSalesCommandRows;          // api/rows_sales.cpp
 extern const CommandRows kWholeDocumentCommandRows;  // api/rows_whole_documents.cpp
 extern const CommandRows kReportCommandRows;         // api/rows_reports.cpp
+
+// The groups findCommand searches, in order.
+struct CommandGroups {
+  const CommandRows* const* groups;
+  size_t count;
+};
+CommandGroups allCommandGroups();
 
 }  // namespace tavo

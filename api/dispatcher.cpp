@@ -39,29 +39,21 @@ bool succeeded(SuccessRule rule, int32_t result) {
       return result != -1;
     case SuccessRule::always:
       return true;
-    case SuccessRule::closing:
-      return result != 0;
   }
   return false;
 }
 
-void applySideEffect(SideEffect effect) {
+// What a successful command changes in the dispatcher's own state.
+void applySideEffect(const CommandRow& row) {
   TransactionState& state = theTransactionState;
-  switch (effect) {
-    case SideEffect::receiptOpened:
-      state.receiptMode = 1;
-      state.invoiceMode = 0;
-      break;
-    case SideEffect::invoiceOpened:
-      state.invoiceMode = 1;
-      state.receiptMode = 0;
-      break;
-    case SideEffect::clearTransaction:
-      clearTransactionState();
-      break;
-    case SideEffect::none:
-      break;
+  if (row.role == DocumentRole::opensReceipt) {
+    state.receiptMode = 1;
+    state.invoiceMode = 0;
+  } else if (row.role == DocumentRole::opensInvoice) {
+    state.invoiceMode = 1;
+    state.receiptMode = 0;
   }
+  if (row.effect == SideEffect::clearTransaction) clearTransactionState();
 }
 
 bool printerReady(const LastError& lastError) {
@@ -105,7 +97,7 @@ int32_t applyFlags(OnlineFDev& device, int32_t flags, int32_t result) {
 // on the printer's totals must have grown by exactly the document's amount.
 int32_t runClosing(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
   if (theTransactionState.verifyAmounts == 1) setExpectedTotal(row.code, record);
-  const bool commandOk = row.handler(device, record, flags) != 0;
+  const bool commandOk = succeeded(row.rule, row.handler.run(device, record, flags));
   if (postCommandCheck(device, theTransactionState.lastError) != 0) return kFailure;
   if (theTransactionState.verifyAmounts == 1 && !verifyClosingTotals(device, row.code)) {
     return kFailure;
@@ -114,17 +106,17 @@ int32_t runClosing(OnlineFDev& device, const CommandRow& row, void* record, int3
 }
 
 int32_t runCommand(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
-  if (row.rule == SuccessRule::closing) return runClosing(device, row, record, flags);
-  const int32_t result = row.handler(device, record, flags);
+  if (isClosing(row.role)) return runClosing(device, row, record, flags);
+  const int32_t result = row.handler.run(device, record, flags);
   if (!succeeded(row.rule, result)) return kFailure;
-  applySideEffect(row.effect);
+  applySideEffect(row);
   return row.rule == SuccessRule::value ? result : kSuccess;
 }
 
 int32_t dispatch(int32_t code, void* record, int32_t flags) {
   const CommandRow* row = findCommand(code);
   // A code that needs a record and gets none sends nothing.
-  if (row != nullptr && row->needsRecord && record == nullptr) return kFailure;
+  if (row != nullptr && row->handler.needsRecord && record == nullptr) return kFailure;
   if (!startVerification(theDevice.get(), code, flags)) return kFailure;
   if (row == nullptr) return kFailure;
   // Without a device only the empty code runs, and only while no flag asks
@@ -144,6 +136,10 @@ int32_t dispatch(int32_t code, void* record, int32_t flags) {
 }
 
 }  // namespace
+
+CommandGroups allCommandGroups() {
+  return CommandGroups{kAllCommandRows, sizeof kAllCommandRows / sizeof kAllCommandRows[0]};
+}
 
 const CommandRow* findCommand(int32_t code) {
   for (const CommandRows* group : kAllCommandRows) {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "api/device.h"
 #include "api/guard.h"
 #include "api/transaction_state.h"
 #include "commands/device/identification.h"
+#include "device/device.h"
 #include "protocol/bounded_text.h"
 #include "tavo.h"
 #include "transport/rs232_comm.h"
@@ -156,9 +156,7 @@ TAVO_API int32_t TAVO_CALL tavo_disable_log(void) {
   return guarded(0, [&] {
     if (!theDevice) return 0;
     theDevice->logEnabled = 0;
-    if (theDevice->transport && theDevice->transport->log.state == CommLog::on) {
-      theDevice->transport->log.state = CommLog::off;
-    }
+    if (theDevice->transport) theDevice->transport->log.switchOff();
     return 1;
   });
 }

@@ -1,5 +1,6 @@
 // Receipts and invoices frame by frame.
 #include "api/command_table.h"
+#include "commands/sales/amount_check.h"
 #include "commands/sales/closing.h"
 #include "commands/sales/invoice.h"
 #include "commands/sales/receipt.h"
@@ -11,35 +12,48 @@ namespace {
 
 using R = SuccessRule;
 using E = SideEffect;
+using D = DocumentRole;
 
+// Closings carry the amount their record books for the amount check.
 // Codes 301 and 303 count as done whatever the write reported; a caller
 // that needs certainty asks for the status check with them.
 const CommandRow kRows[] = {
-    {200, withRecord<ReceiptBegin, beginReceipt>, true, R::nonzero, E::receiptOpened},
-    {201, withRecord<ReceiptLine, sendItemLine>, true, R::nonzero, E::none},
-    {202, withRecord<ReceiptEnd, endReceipt>, true, R::closing, E::none},
-    {203, withRecord<ReceiptCancel, cancelReceipt>, true, R::nonzero, E::clearTransaction},
-    {204, withRecord<NLine, sendNLine>, true, R::nonzero, E::none},
-    {205, withRecord<LLine, sendLLine>, true, R::nonzero, E::none},
-    {206, withRecord<YLine, sendYLine>, true, R::nonzero, E::none},
-    {207, withRecord<AmountEntry, sendEntry6>, true, R::nonzero, E::none},
-    {208, withRecord<AmountEntry, sendEntry7>, true, R::nonzero, E::none},
-    {209, withRecord<AmountEntry, sendEntry10>, true, R::nonzero, E::none},
-    {210, withRecord<AmountEntry, sendEntry11>, true, R::nonzero, E::none},
-    {211, withRecord<TransactionEnd, endTransaction>, true, R::closing, E::none},
-    {212, withRecord<BLine, sendBLine>, true, R::nonzero, E::none},
-    {213, withRecord<TransactionEndExt, endTransactionExt>, true, R::closing, E::none},
-    {216, withRecord<ZLine, sendZLine>, true, R::nonzero, E::none},
-    {217, withRecord<NumberedItemLine, sendNumberedItemLine>, true, R::nonzero, E::none},
-    {218, withRecord<ELine, sendELine>, true, R::nonzero, E::none},
-    {219, withRecord<ReceiptBegin, beginReceiptAlt>, true, R::nonzero, E::receiptOpened},
-    {300, withRecord<InvoiceBegin, beginInvoice>, true, R::nonzero, E::invoiceOpened},
-    {301, withRecord<ReceiptLine, sendItemLine>, true, R::always, E::none},
-    {302, withRecord<InvoiceEnd, endInvoice>, true, R::closing, E::none},
-    {303, withRecord<InvoiceDetails, sendInvoiceDetails>, true, R::always, E::none},
-    {306, withRecord<ReceiptEnd, endReceipt>, true, R::closing, E::none},
-    {307, withRecord<TransactionEnd, endTransaction>, true, R::closing, E::none},
-    {308, withRecord<InvoiceBegin, beginInvoiceAlt>, true, R::nonzero, E::invoiceOpened},
+    {TAVO_CODE_RECEIPT_BEGIN, withRecord<ReceiptBegin, beginReceipt>, R::nonzero, E::none,
+     D::opensReceipt},
+    {TAVO_CODE_RECEIPT_LINE, withRecord<ReceiptLine, sendItemLine>, R::nonzero},
+    {TAVO_CODE_RECEIPT_END, withRecord<ReceiptEnd, endReceipt>, R::nonzero, E::none,
+     D::closesDocument, closingAmountOf<ReceiptEnd, receiptEndAmount>},
+    {TAVO_CODE_RECEIPT_CANCEL, withRecord<ReceiptCancel, cancelReceipt>, R::nonzero,
+     E::clearTransaction},
+    {TAVO_CODE_N_LINE, withRecord<NLine, sendNLine>, R::nonzero},
+    {TAVO_CODE_L_LINE, withRecord<LLine, sendLLine>, R::nonzero},
+    {TAVO_CODE_Y_LINE, withRecord<YLine, sendYLine>, R::nonzero},
+    {TAVO_CODE_ENTRY6, withRecord<AmountEntry, sendEntry6>, R::nonzero},
+    {TAVO_CODE_ENTRY7, withRecord<AmountEntry, sendEntry7>, R::nonzero},
+    {TAVO_CODE_ENTRY10, withRecord<AmountEntry, sendEntry10>, R::nonzero},
+    {TAVO_CODE_ENTRY11, withRecord<AmountEntry, sendEntry11>, R::nonzero},
+    {TAVO_CODE_TRANSACTION_END, withRecord<TransactionEnd, endTransaction>, R::nonzero, E::none,
+     D::closesDocument, closingAmountOf<TransactionEnd, transactionEndAmount>},
+    {TAVO_CODE_B_LINE, withRecord<BLine, sendBLine>, R::nonzero},
+    {TAVO_CODE_TRANSACTION_END_EXT, withRecord<TransactionEndExt, endTransactionExt>, R::nonzero,
+     E::none, D::closesDocument, closingAmountOf<TransactionEndExt, transactionEndExtAmount>},
+    {TAVO_CODE_Z_LINE, withRecord<ZLine, sendZLine>, R::nonzero},
+    {TAVO_CODE_NUMBERED_ITEM_LINE, withRecord<NumberedItemLine, sendNumberedItemLine>, R::nonzero},
+    {TAVO_CODE_E_LINE, withRecord<ELine, sendELine>, R::nonzero},
+    {TAVO_CODE_RECEIPT_BEGIN_ALT, withRecord<ReceiptBegin, beginReceiptAlt>, R::nonzero, E::none,
+     D::opensReceipt},
+    {TAVO_CODE_INVOICE_BEGIN, withRecord<InvoiceBegin, beginInvoice>, R::nonzero, E::none,
+     D::opensInvoice},
+    {TAVO_CODE_INVOICE_LINE, withRecord<ReceiptLine, sendItemLine>, R::always},
+    {TAVO_CODE_INVOICE_END, withRecord<InvoiceEnd, endInvoice>, R::nonzero, E::none,
+     D::closesInvoice, closingAmountOf<InvoiceEnd, invoiceEndAmount>},
+    {TAVO_CODE_INVOICE_DETAILS, withRecord<InvoiceDetails, sendInvoiceDetails>, R::always},
+    {TAVO_CODE_INVOICE_RECEIPT_END, withRecord<ReceiptEnd, endReceipt>, R::nonzero, E::none,
+     D::closesInvoice, closingAmountOf<ReceiptEnd, receiptEndTotal>},
+    {TAVO_CODE_INVOICE_TRANSACTION_END, withRecord<TransactionEnd, endTransaction>, R::nonzero,
+     E::none, D::closesInvoice, closingAmountOf<TransactionEnd, transactionEndAmount>},
+    {TAVO_CODE_INVOICE_BEGIN_ALT, withRecord<InvoiceBegin, beginInvoiceAlt>, R::nonzero, E::none,
+     D::opensInvoice},
 };
 
 }  // namespace

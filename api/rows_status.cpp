@@ -29,18 +29,18 @@ using R = SuccessRule;
 using E = SideEffect;
 
 const CommandRow kRows[] = {
-    {2, withoutRecord<sendDle>, false, R::nonzero, E::none},
-    {3, withRecord<DleStatus, readDle>, true, R::one, E::none},
-    {4, withoutRecord<sendEnq>, false, R::nonzero, E::none},
-    {5, withRecord<EnqStatus, readEnq>, true, R::one, E::none},
-    {10, withoutRecord<sendErrorQuery>, false, R::nonzero, E::none},
-    {11, withRecord<ErrorCodeAnswer, readErrorCode>, true, R::nonzero, E::none},
-    {30, withoutRecord<sendExtendedStatus>, false, R::nonzero, E::none},
-    {31, withRecord<ExtendedStatus, readExtendedStatus>, true, R::one, E::none},
-    {32, withoutRecord<doNothing>, false, R::always, E::none},
-    {215, verificationCheck, false, R::own, E::none},
-    {800, withoutRecord<selectCp1250>, false, R::always, E::none},
-    {801, withoutRecord<selectUtf8>, false, R::always, E::none},
+    {TAVO_CODE_DLE_SEND, withoutRecord<sendDle>, R::nonzero},
+    {TAVO_CODE_DLE_READ, withRecord<DleStatus, readDle>, R::one},
+    {TAVO_CODE_ENQ_SEND, withoutRecord<sendEnq>, R::nonzero},
+    {TAVO_CODE_ENQ_READ, withRecord<EnqStatus, readEnq>, R::one},
+    {TAVO_CODE_ERROR_REQUEST, withoutRecord<sendErrorQuery>, R::nonzero},
+    {TAVO_CODE_ERROR_READ, withRecord<ErrorCodeAnswer, readErrorCode>, R::nonzero},
+    {TAVO_CODE_EXT_STATUS_SEND, withoutRecord<sendExtendedStatus>, R::nonzero},
+    {TAVO_CODE_EXT_STATUS_READ, withRecord<ExtendedStatus, readExtendedStatus>, R::one},
+    {TAVO_CODE_NOP, withoutRecord<doNothing>, R::always},
+    {TAVO_CODE_VERIFY_AMOUNTS, {verificationCheck, false}, R::own},
+    {TAVO_CODE_TEXT_CP1250, withoutRecord<selectCp1250>, R::always},
+    {TAVO_CODE_TEXT_UTF8, withoutRecord<selectUtf8>, R::always},
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // printout through the "$w" frames.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 
 namespace tavo {
 

@@ -1,11 +1,9 @@
 #include "api/transaction_state.h"
 
-#include <cstring>
-
 namespace tavo {
 
 TransactionState theTransactionState{};
 
-void clearTransactionState() { std::memset(&theTransactionState, 0, sizeof theTransactionState); }
+void clearTransactionState() { clear(theTransactionState); }
 
 }  // namespace tavo

@@ -44,6 +44,16 @@ class CommLog {
   void logEnd();
   void closeFile();
 
+  // tavo_disable_log: a log that is on goes off; its file stays open.
+  void switchOff() {
+    if (state == on) state = off;
+  }
+  // While an answer is collected byte by byte, the per-byte lines are held
+  // back (silence) and the log goes on again afterwards (resume), in the
+  // same file and without a new banner, so the answer is one line.
+  void silence() { state = off; }
+  void resume() { logStart(); }
+
   bool isOn() const { return state == on; }
   bool hasFile() const { return file != nullptr; }
 

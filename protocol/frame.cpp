@@ -94,7 +94,7 @@ const std::string* readAnswer(OnlineFDev& device) {
 
   CommLog& log = device.transport->log;
   const bool silenced = device.logEnabled != 0;
-  if (silenced) log.state = CommLog::off;
+  if (silenced) log.silence();
 
   for (;;) {
     uint8_t byte = 0;
@@ -114,7 +114,7 @@ const std::string* readAnswer(OnlineFDev& device) {
     }
   }
 
-  if (silenced) log.logStart();
+  if (silenced) log.resume();
   if (device.logEnabled != 0) {
     const std::string& answer = device.answerBuffer;
     log.logWrite(answer.data(), std::strlen(answer.c_str()), LogKind::received);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/device.h"
+#include "device/device.h"
 
 namespace tavo {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "protocol/bounded_text.h"
 #include "protocol/encoding.h"
 #include "protocol/frame.h"

@@ -3,7 +3,7 @@
 // number that the error table turns into a Polish message.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

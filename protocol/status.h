@@ -4,7 +4,7 @@
 // status check the dispatcher runs after document commands.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

@@ -6,7 +6,7 @@
 // carried its tag and 0 otherwise, leaving the record untouched then.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

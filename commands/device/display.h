@@ -5,7 +5,7 @@
 // bytes written (0 without a transport).
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

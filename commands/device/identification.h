@@ -4,7 +4,7 @@
 // answer code that must follow it with nothing in between.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

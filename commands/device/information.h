@@ -8,7 +8,7 @@
 // carried "$I" and 0 otherwise, leaving the record untouched then.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

@@ -3,7 +3,7 @@
 // of one to four values, with the reader of the "#P" answer.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

@@ -3,7 +3,7 @@
 // totals that the printer lays out on its printout.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

@@ -6,7 +6,7 @@
 // error query afterwards.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

@@ -6,7 +6,7 @@
 // dispatcher runs the status check and the amount check around them.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

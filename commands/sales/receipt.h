@@ -5,7 +5,7 @@
 // transport). The printer's verdict comes later through the status check.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

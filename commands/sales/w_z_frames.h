@@ -6,7 +6,7 @@
 // reads no answer and returns the bytes written (0 without a transport).
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 
 namespace tavo {

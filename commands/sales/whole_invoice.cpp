@@ -1,7 +1,6 @@
 #include "commands/sales/whole_invoice.h"
 
-#include "api/amount_verification.h"
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "commands/sales/invoice.h"
 #include "commands/sales/receipt.h"
 #include "commands/sales/whole_receipt.h"
@@ -13,7 +12,6 @@ namespace {
 
 constexpr int32_t kSuccess = 0;
 constexpr int32_t kFailure = -1;
-constexpr int64_t kNoTotals = -1;
 
 enum ClosingKind : int32_t { invoiceEndClosing = 0, receiptEndClosing = 1 };
 
@@ -23,7 +21,7 @@ void sendInvoiceBody(OnlineFDev& device, WholeInvoice& record) {
 }
 
 // False for an unknown closingKind, which sends nothing.
-bool sendClosing(OnlineFDev& device, WholeInvoice& record) {
+bool sendClosing(OnlineFDev& device, WholeInvoice& record, LastError& lastError) {
   switch (record.closingKind) {
     case invoiceEndClosing:
       endInvoice(device, record.invoiceEnd);
@@ -32,7 +30,7 @@ bool sendClosing(OnlineFDev& device, WholeInvoice& record) {
       sendInvoiceDetails(device, record.details);
       endReceipt(device, record.receiptEnd);
       // Only fills lastError for the caller; the totals decide the call.
-      postCommandCheck(device, theTransactionState.lastError);
+      postCommandCheck(device, lastError);
       return true;
     default:
       return false;
@@ -41,16 +39,16 @@ bool sendClosing(OnlineFDev& device, WholeInvoice& record) {
 
 }  // namespace
 
-int32_t printWholeInvoice(OnlineFDev& device, WholeInvoice& record) {
+int32_t printWholeInvoice(OnlineFDev& device, WholeInvoice& record, TransactionState& state) {
   if (record.lineCount > kWholeInvoiceMaxLines) return kFailure;
-  clearTransactionState();
-  theTransactionState.invoiceMode = 1;
-  theTransactionState.startTotal = awaitStartTotals(device, invoiceTotals);
-  if (theTransactionState.startTotal == kNoTotals) return kFailure;
+  clear(state);
+  state.invoiceMode = 1;
+  state.startTotal = awaitStartTotals(device, invoiceTotals);
+  if (state.startTotal == kTotalsUnreadable) return kFailure;
 
   sendInvoiceBody(device, record);
-  if (!sendClosing(device, record)) return kFailure;
-  return totalsGrewBy(device, invoiceTotals, record.invoiceEnd.total) ? kSuccess : kFailure;
+  if (!sendClosing(device, record, state.lastError)) return kFailure;
+  return totalsGrewBy(device, state, invoiceTotals, record.invoiceEnd.total) ? kSuccess : kFailure;
 }
 
 }  // namespace tavo

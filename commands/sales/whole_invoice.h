@@ -3,7 +3,8 @@
 // one of two closings, always checked against the printer's invoice totals.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
+#include "device/transaction_state.h"
 #include "tavo.h"
 
 namespace tavo {
@@ -22,6 +23,6 @@ constexpr int32_t kWholeInvoiceMaxLines = 200;
 // 215. closingKind 0 closes with "$e" of invoiceEnd; 1 sends the details
 // "@c", closes with "$e" of receiptEnd and runs the status check; any other
 // value sends the opening and lines only and fails. The record is only read.
-int32_t printWholeInvoice(OnlineFDev& device, WholeInvoice& record);
+int32_t printWholeInvoice(OnlineFDev& device, WholeInvoice& record, TransactionState& state);
 
 }  // namespace tavo

@@ -3,8 +3,7 @@
 #include <string>
 #include <type_traits>
 
-#include "api/amount_verification.h"
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "commands/sales/closing.h"
 #include "commands/sales/receipt.h"
 #include "commands/sales/receipt_lines.h"
@@ -21,17 +20,10 @@ namespace {
 
 constexpr int32_t kSuccess = 0;
 constexpr int32_t kFailure = -1;
-constexpr int64_t kNoTotals = -1;
 
 enum ClosingKind : int32_t { receiptEndClosing = 0, transactionEndClosing = 1, extClosing = 2 };
 constexpr int32_t kCompactListMode = 3;
 constexpr int64_t kQuantityUnit = 100000000;
-
-const char* const kNoStartTotalsMessage = "Brak danych por\xF3wnania kwoty startowej";
-const char* const kNoTotalsMessage = "Brak danych por\xF3wnania kwoty";
-const char* const kTotalsDifferMessage =
-    "B\xB3\xB9"
-    "d por\xF3wnania kwoty";
 
 // Amounts are the caller's; absurd ones wrap instead of overflowing.
 int64_t wrappingSum(int64_t a, int64_t b) {
@@ -45,15 +37,6 @@ int64_t entrySum(const AmountEntry (&entries)[N], int32_t count) {
     sum = wrappingSum(sum, entries[i].amount);
   }
   return sum;
-}
-
-int64_t readTotalsWithRetries(OnlineFDev& device, TotalsReader read, const char* missMessage) {
-  for (int32_t attempt = 0; attempt < kTotalsAttempts; ++attempt) {
-    const int64_t totals = read(device);
-    if (totals != kNoTotals) return totals;
-    if (missMessage != nullptr) logMessage(device, missMessage);
-  }
-  return kNoTotals;
 }
 
 bool countsFit(const WholeReceipt& record) {
@@ -204,37 +187,17 @@ void sendWRecordsAndZ(OnlineFDev& device, WholeReceipt& record) {
 
 }  // namespace
 
-int64_t awaitStartTotals(OnlineFDev& device, TotalsReader read) {
-  return readTotalsWithRetries(device, read, kNoStartTotalsMessage);
-}
-
-bool totalsGrewBy(OnlineFDev& device, TotalsReader read, int64_t amount) {
-  TransactionState& state = theTransactionState;
-  state.expectedTotal = wrappingSum(state.startTotal, amount);
-  state.endTotal = readTotalsWithRetries(device, read, nullptr);
-  bool grew = true;
-  if (state.endTotal == kNoTotals) {
-    logMessage(device, kNoTotalsMessage);
-    grew = false;
-  } else if (state.endTotal != state.expectedTotal) {
-    logMessage(device, kTotalsDifferMessage);
-    grew = false;
-  }
-  state.endTotal = 0;
-  return grew;
-}
-
-int32_t printWholeReceipt(OnlineFDev& device, WholeReceipt& record) {
+int32_t printWholeReceipt(OnlineFDev& device, WholeReceipt& record, TransactionState& state) {
   if (!countsFit(record) || !listValuesFit(record)) return kFailure;
-  clearTransactionState();
-  theTransactionState.receiptMode = 1;
-  theTransactionState.startTotal = awaitStartTotals(device, receiptTotals);
-  if (theTransactionState.startTotal == kNoTotals) return kFailure;
+  clear(state);
+  state.receiptMode = 1;
+  state.startTotal = awaitStartTotals(device, receiptTotals);
+  if (state.startTotal == kTotalsUnreadable) return kFailure;
 
   sendReceiptBody(device, record);
   const Closing closing = sendClosing(device, record);
   if (!closing.known) return kFailure;
-  const bool totalsMatch = totalsGrewBy(device, receiptTotals, closing.total);
+  const bool totalsMatch = totalsGrewBy(device, state, receiptTotals, closing.total);
   if (isCompactExt(record)) sendWRecordsAndZ(device, record);
   return closing.written && totalsMatch ? kSuccess : kFailure;
 }

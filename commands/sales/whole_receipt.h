@@ -6,7 +6,8 @@
 // their order and fills the closing record from the entries.
 #include <cstdint>
 
-#include "api/device.h"
+#include "device/device.h"
+#include "device/transaction_state.h"
 #include "tavo.h"
 
 namespace tavo {
@@ -17,28 +18,10 @@ constexpr int32_t kWholeReceiptMaxLines = 200;     // lineCount
 constexpr int32_t kWholeReceiptMaxEntries = 100;   // entryCountA, entryCountB
 constexpr int32_t kWholeReceiptMaxWRecords = 200;  // wRecordCount
 
-// How many times a whole-document call asks for the printer's totals before
-// it gives up with -1. Each attempt waits for the answer as every query
-// does: until no byte has come for the device's answer time-out (5000 ms by
-// default). A silent printer thus holds the call for about three time-outs
-// at the start and three more after the closing.
-constexpr int32_t kTotalsAttempts = TAVO_TOTALS_ATTEMPTS;
-
-using TotalsReader = int64_t (*)(OnlineFDev& device);
-
-// The totals before the document: up to kTotalsAttempts reads, each miss
-// logged as "Brak danych porównania kwoty startowej". -1 when none came.
-int64_t awaitStartTotals(OnlineFDev& device, TotalsReader read);
-// After the closing: sets expectedTotal to startTotal + `amount`, reads the
-// totals (up to kTotalsAttempts reads) and compares. A miss logs "Brak
-// danych porównania kwoty", a difference "Błąd porównania kwoty"; either
-// gives false. endTotal is 0 afterwards.
-bool totalsGrewBy(OnlineFDev& device, TotalsReader read, int64_t amount);
-
-// Code 214; 0 when the closing was written and the printer's receipt
-// totals grew by exactly the closing record's total (no discount or markup
-// enters that sum), -1 otherwise. It starts by clearing the transaction
-// state and leaves receiptMode 1 and expectedTotal for code 215.
+// Code 214, on the dispatcher's transaction `state`; 0 when the closing was written and the
+// printer's receipt totals grew by exactly the closing record's total (no discount or markup enters
+// that sum), -1 otherwise. It starts by clearing the transaction state and leaves receiptMode 1 and
+// expectedTotal for code 215.
 //
 // Refused with -1 before anything is sent:
 //   - a count above its array's room (see the limits above);
@@ -52,6 +35,6 @@ bool totalsGrewBy(OnlineFDev& device, TotalsReader read, int64_t amount);
 // transactionEndExt. A closingKind other than 0, 1 and 2 sends the
 // opening, lines and entries, no closing, and fails without reading the
 // totals again.
-int32_t printWholeReceipt(OnlineFDev& device, WholeReceipt& record);
+int32_t printWholeReceipt(OnlineFDev& device, WholeReceipt& record, TransactionState& state);
 
 }  // namespace tavo

@@ -2,6 +2,7 @@
 // opens, the total the closing command must leave, the comparison after the
 // closing, and the check on demand (code 215).
 #include "api/amount_verification.h"
+#include "commands/sales/amount_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The one device of the process: what a new device starts from, how it
 // owns and replaces its transport, and the library's diagnostic message.
-#include "api/device.h"
+#include "device/device.h"
 
 #include <gtest/gtest.h>
 

@@ -46,46 +46,168 @@ bool sameBytes(const LastError& a, const LastError& b) {
 
 // --- The code table -------------------------------------------------------------
 
-// Every code a till may call, whether it takes a record, and its rule:
-// N nonzero, O one, Z zero, P positive, V value, A always, C closing; X for
-// the calls that judge themselves (whole documents, the verification check).
+// Every code a till may call, whether it takes a record, its rule (N
+// nonzero, O one, Z zero, P positive, V value, A always; X for the calls
+// that judge themselves: whole documents, the verification check) and its
+// part in a document the amount check follows.
+using D = DocumentRole;
 struct CodeListEntry {
   int32_t code;
   bool needsRecord;
   char rule;
+  DocumentRole role = D::none;
 };
 
 const CodeListEntry kCodeList[] = {
-    {2, false, 'N'},  {3, true, 'O'},    {4, false, 'N'},   {5, true, 'O'},    {6, false, 'N'},
-    {7, true, 'O'},   {8, false, 'N'},   {9, true, 'O'},    {10, false, 'N'},  {11, true, 'N'},
-    {12, false, 'N'}, {13, true, 'N'},   {14, false, 'N'},  {15, true, 'N'},   {16, false, 'N'},
-    {17, true, 'N'},  {18, true, 'N'},   {19, true, 'N'},   {20, false, 'N'},  {21, true, 'N'},
-    {22, true, 'N'},  {23, true, 'N'},   {24, true, 'N'},   {25, true, 'N'},   {26, false, 'N'},
-    {27, true, 'N'},  {28, true, 'N'},   {29, true, 'N'},   {30, false, 'N'},  {31, true, 'O'},
-    {32, false, 'A'}, {33, true, 'N'},   {34, true, 'Z'},   {35, true, 'N'},   {36, true, 'Z'},
-    {37, true, 'Z'},  {38, true, 'P'},   {39, true, 'V'},   {40, true, 'P'},   {41, true, 'P'},
-    {42, true, 'N'},  {43, true, 'N'},   {44, true, 'N'},   {45, true, 'N'},   {46, false, 'N'},
-    {47, true, 'N'},  {48, true, 'N'},   {49, true, 'N'},   {50, true, 'P'},   {51, true, 'P'},
-    {52, true, 'Z'},  {53, true, 'N'},   {54, true, 'N'},   {55, true, 'N'},   {56, true, 'N'},
-    {57, true, 'N'},  {58, true, 'N'},   {59, true, 'N'},   {60, true, 'N'},   {61, true, 'N'},
-    {62, true, 'N'},  {63, true, 'P'},   {64, true, 'N'},   {65, true, 'N'},   {66, true, 'N'},
-    {67, true, 'N'},  {68, false, 'N'},  {69, true, 'N'},   {70, true, 'N'},   {71, false, 'N'},
-    {72, true, 'N'},  {73, true, 'N'},   {74, true, 'N'},   {75, false, 'N'},  {76, true, 'N'},
-    {77, false, 'N'}, {78, true, 'N'},   {79, true, 'N'},   {80, true, 'N'},   {81, true, 'N'},
-    {82, true, 'P'},  {83, true, 'P'},   {84, false, 'P'},  {85, true, 'Z'},   {86, true, 'P'},
-    {87, true, 'Z'},  {88, true, 'P'},   {89, true, 'Z'},   {90, true, 'P'},   {91, true, 'P'},
-    {92, false, 'P'}, {93, true, 'Z'},   {100, true, 'N'},  {101, true, 'N'},  {102, true, 'N'},
-    {103, true, 'N'}, {104, true, 'N'},  {105, true, 'N'},  {106, true, 'N'},  {107, false, 'N'},
-    {108, true, 'N'}, {109, true, 'N'},  {110, true, 'N'},  {111, true, 'N'},  {112, true, 'N'},
-    {113, true, 'N'}, {200, true, 'N'},  {201, true, 'N'},  {202, true, 'C'},  {203, true, 'N'},
-    {204, true, 'N'}, {205, true, 'N'},  {206, true, 'N'},  {207, true, 'N'},  {208, true, 'N'},
-    {209, true, 'N'}, {210, true, 'N'},  {211, true, 'C'},  {212, true, 'N'},  {213, true, 'C'},
-    {214, true, 'X'}, {215, false, 'X'}, {216, true, 'N'},  {217, true, 'N'},  {218, true, 'N'},
-    {219, true, 'N'}, {300, true, 'N'},  {301, true, 'A'},  {302, true, 'C'},  {303, true, 'A'},
-    {304, true, 'X'}, {306, true, 'C'},  {307, true, 'C'},  {308, true, 'N'},  {400, false, 'N'},
-    {401, true, 'N'}, {402, true, 'N'},  {403, true, 'N'},  {404, true, 'N'},  {500, true, 'N'},
-    {501, true, 'N'}, {502, false, 'N'}, {503, true, 'N'},  {600, true, 'N'},  {601, true, 'N'},
-    {602, true, 'N'}, {700, true, 'N'},  {800, false, 'A'}, {801, false, 'A'},
+    {2, false, 'N'},
+    {3, true, 'O'},
+    {4, false, 'N'},
+    {5, true, 'O'},
+    {6, false, 'N'},
+    {7, true, 'O'},
+    {8, false, 'N'},
+    {9, true, 'O'},
+    {10, false, 'N'},
+    {11, true, 'N'},
+    {12, false, 'N'},
+    {13, true, 'N'},
+    {14, false, 'N'},
+    {15, true, 'N'},
+    {16, false, 'N'},
+    {17, true, 'N'},
+    {18, true, 'N'},
+    {19, true, 'N'},
+    {20, false, 'N'},
+    {21, true, 'N'},
+    {22, true, 'N'},
+    {23, true, 'N'},
+    {24, true, 'N'},
+    {25, true, 'N'},
+    {26, false, 'N'},
+    {27, true, 'N'},
+    {28, true, 'N'},
+    {29, true, 'N'},
+    {30, false, 'N'},
+    {31, true, 'O'},
+    {32, false, 'A'},
+    {33, true, 'N'},
+    {34, true, 'Z'},
+    {35, true, 'N'},
+    {36, true, 'Z'},
+    {37, true, 'Z'},
+    {38, true, 'P'},
+    {39, true, 'V'},
+    {40, true, 'P'},
+    {41, true, 'P'},
+    {42, true, 'N'},
+    {43, true, 'N'},
+    {44, true, 'N'},
+    {45, true, 'N'},
+    {46, false, 'N'},
+    {47, true, 'N'},
+    {48, true, 'N'},
+    {49, true, 'N'},
+    {50, true, 'P'},
+    {51, true, 'P'},
+    {52, true, 'Z'},
+    {53, true, 'N'},
+    {54, true, 'N'},
+    {55, true, 'N'},
+    {56, true, 'N'},
+    {57, true, 'N'},
+    {58, true, 'N'},
+    {59, true, 'N'},
+    {60, true, 'N'},
+    {61, true, 'N'},
+    {62, true, 'N'},
+    {63, true, 'P'},
+    {64, true, 'N'},
+    {65, true, 'N'},
+    {66, true, 'N'},
+    {67, true, 'N'},
+    {68, false, 'N'},
+    {69, true, 'N'},
+    {70, true, 'N'},
+    {71, false, 'N'},
+    {72, true, 'N'},
+    {73, true, 'N'},
+    {74, true, 'N'},
+    {75, false, 'N'},
+    {76, true, 'N'},
+    {77, false, 'N'},
+    {78, true, 'N'},
+    {79, true, 'N'},
+    {80, true, 'N'},
+    {81, true, 'N'},
+    {82, true, 'P'},
+    {83, true, 'P'},
+    {84, false, 'P'},
+    {85, true, 'Z'},
+    {86, true, 'P'},
+    {87, true, 'Z'},
+    {88, true, 'P'},
+    {89, true, 'Z'},
+    {90, true, 'P'},
+    {91, true, 'P'},
+    {92, false, 'P'},
+    {93, true, 'Z'},
+    {100, true, 'N'},
+    {101, true, 'N'},
+    {102, true, 'N'},
+    {103, true, 'N'},
+    {104, true, 'N'},
+    {105, true, 'N'},
+    {106, true, 'N'},
+    {107, false, 'N'},
+    {108, true, 'N'},
+    {109, true, 'N'},
+    {110, true, 'N'},
+    {111, true, 'N'},
+    {112, true, 'N'},
+    {113, true, 'N'},
+    {200, true, 'N', D::opensReceipt},
+    {201, true, 'N'},
+    {202, true, 'N', D::closesDocument},
+    {203, true, 'N'},
+    {204, true, 'N'},
+    {205, true, 'N'},
+    {206, true, 'N'},
+    {207, true, 'N'},
+    {208, true, 'N'},
+    {209, true, 'N'},
+    {210, true, 'N'},
+    {211, true, 'N', D::closesDocument},
+    {212, true, 'N'},
+    {213, true, 'N', D::closesDocument},
+    {214, true, 'X'},
+    {215, false, 'X'},
+    {216, true, 'N'},
+    {217, true, 'N'},
+    {218, true, 'N'},
+    {219, true, 'N', D::opensReceipt},
+    {300, true, 'N', D::opensInvoice},
+    {301, true, 'A'},
+    {302, true, 'N', D::closesInvoice},
+    {303, true, 'A'},
+    {304, true, 'X'},
+    {306, true, 'N', D::closesInvoice},
+    {307, true, 'N', D::closesInvoice},
+    {308, true, 'N', D::opensInvoice},
+    {400, false, 'N'},
+    {401, true, 'N'},
+    {402, true, 'N'},
+    {403, true, 'N'},
+    {404, true, 'N'},
+    {500, true, 'N'},
+    {501, true, 'N'},
+    {502, false, 'N'},
+    {503, true, 'N'},
+    {600, true, 'N'},
+    {601, true, 'N'},
+    {602, true, 'N'},
+    {700, true, 'N'},
+    {800, false, 'A'},
+    {801, false, 'A'},
 
 };
 
@@ -108,42 +230,31 @@ SuccessRule ruleOf(char letter) {
       return SuccessRule::value;
     case 'A':
       return SuccessRule::always;
-    case 'C':
-      return SuccessRule::closing;
     default:
       return SuccessRule::nonzero;
   }
 }
 
 SideEffect effectOf(int32_t code) {
-  switch (code) {
-    case 200:
-    case 219:
-      return SideEffect::receiptOpened;
-    case 300:
-    case 308:
-      return SideEffect::invoiceOpened;
-    case 203:
-      return SideEffect::clearTransaction;
-    default:
-      return SideEffect::none;
-  }
+  return code == 203 ? SideEffect::clearTransaction : SideEffect::none;
 }
 
 TEST(CommandTable, EveryRowIsACodeOfTheListWithItsRecordAndRule) {
-  const CommandRows* groups[] = {&kStatusCommandRows,        &kDeviceCommandRows,
-                                 &kSettingsCommandRows,      &kSalesCommandRows,
-                                 &kWholeDocumentCommandRows, &kReportCommandRows};
-  for (const CommandRows* group : groups) {
-    for (size_t i = 0; i < group->count; ++i) {
-      const CommandRow& row = group->rows[i];
+  const CommandGroups table = allCommandGroups();
+  for (size_t g = 0; g < table.count; ++g) {
+    const CommandRows& group = *table.groups[g];
+    for (size_t i = 0; i < group.count; ++i) {
+      const CommandRow& row = group.rows[i];
       SCOPED_TRACE(row.code);
       EXPECT_EQ(findCommand(row.code), &row);  // no second row for the code
-      EXPECT_NE(row.handler, nullptr);
+      EXPECT_NE(row.handler.run, nullptr);
       EXPECT_EQ(row.effect, effectOf(row.code));
       const CodeListEntry* entry = codeListEntry(row.code);
       ASSERT_NE(entry, nullptr);
-      EXPECT_EQ(row.needsRecord, entry->needsRecord);
+      EXPECT_EQ(row.handler.needsRecord, entry->needsRecord);
+      EXPECT_EQ(row.role, entry->role);
+      // Exactly the closings book an amount for the check.
+      EXPECT_EQ(row.closingAmount != nullptr, isClosing(row.role));
       if (entry->rule != 'X') {
         EXPECT_EQ(row.rule, ruleOf(entry->rule));
       }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "transport/base_comm.h"
 
 namespace tavo {

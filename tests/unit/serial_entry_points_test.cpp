@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/device.h"
+#include "device/device.h"
 #include "tavo.h"
 #include "tests/unit/serial_test_support.h"
 #include "transport/rs232_comm.h"

@@ -40,7 +40,7 @@ std::unique_ptr<WholeInvoice> newInvoice(int32_t closingKind, int32_t lineCount 
 
 class WholeInvoiceTest : public WholeDocumentTest {
  protected:
-  int32_t print(WholeInvoice& record) { return printWholeInvoice(device(), record); }
+  int32_t print(WholeInvoice& record) { return printWholeInvoice(device(), record, state()); }
 };
 
 TEST_F(WholeInvoiceTest, InvoiceEndClosingInItsFixedOrder) {

@@ -59,7 +59,7 @@ void setEntry(AmountEntry& entry, int64_t amount, int32_t number, const char* qu
 
 class WholeReceiptTest : public WholeDocumentTest {
  protected:
-  int32_t print(WholeReceipt& record) { return printWholeReceipt(device(), record); }
+  int32_t print(WholeReceipt& record) { return printWholeReceipt(device(), record, state()); }
   // The frame written just before the totals were read the second time.
   const std::string& closingFrame() const { return writes()[writes().size() - 3]; }
 };

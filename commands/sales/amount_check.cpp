@@ -1,0 +1,170 @@
+#include "commands/sales/amount_check.h"
+
+#include <cstring>
+
+#include "commands/device/device_commands.h"
+#include "commands/device/identification.h"
+
+namespace tavo {
+
+const char* const kNoStartTotalsMessage = "Brak danych por\xF3wnania kwoty startowej";
+const char* const kNoTotalsMessage = "Brak danych por\xF3wnania kwoty";
+const char* const kTotalsDifferMessage =
+    "B\xB3\xB9"
+    "d por\xF3wnania kwoty";
+
+namespace {
+
+constexpr int32_t kSelectReceiptTotals = 0;
+constexpr int32_t kSelectInvoiceTotals = 1;
+constexpr size_t kSummedAmounts = 7;
+
+enum class AdjustmentKind : int32_t {
+  none = 0,
+  discountPercent = 1,
+  markupPercent = 2,
+  discountAmount = 3,
+  markupAmount = 4,
+};
+
+bool readTotalsAnswer(OnlineFDev& device, int32_t selector, int32_t (*request)(OnlineFDev&),
+                      TotalsAnswer& answer) {
+  std::memset(&answer, 0, sizeof answer);
+  sendTotalsSelector(device, selector);
+  request(device);
+  return readTotals(device, answer) == 1;
+}
+
+// Base amount and adjustment by the closing kinds; false for an unknown
+// kind, which leaves the expected total as it was.
+bool adjustedAmount(int32_t kind, int64_t base, int64_t second, int64_t& amount) {
+  switch (static_cast<AdjustmentKind>(kind)) {
+    case AdjustmentKind::none:
+      amount = base;
+      return true;
+    case AdjustmentKind::discountPercent:
+      amount = base - roundedPart(base, second);
+      return true;
+    case AdjustmentKind::markupPercent:
+      amount = base + roundedPart(base, second);
+      return true;
+    case AdjustmentKind::discountAmount:
+      amount = base - second;
+      return true;
+    case AdjustmentKind::markupAmount:
+      amount = base + second;
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int64_t roundedPart(int64_t amount, int64_t rate) {
+  const int64_t product =
+      static_cast<int64_t>(static_cast<uint64_t>(amount) * static_cast<uint64_t>(rate));
+  const int64_t quotient = product / 10000;
+  const int64_t remainder = product - quotient * 10000;
+  return remainder >= 5000 ? quotient + 1 : quotient;
+}
+
+int64_t receiptTotals(OnlineFDev& device) {
+  TotalsAnswer answer;
+  if (!readTotalsAnswer(device, kSelectReceiptTotals, sendReceiptTotalsRequest, answer)) {
+    return kTotalsUnreadable;
+  }
+  // The printer keeps receipt totals in 32 bits; the sum wraps the same way.
+  uint32_t sum = 0;
+  for (size_t i = 0; i < kSummedAmounts; ++i) sum += static_cast<uint32_t>(answer.amounts2[i]);
+  return static_cast<int32_t>(sum);
+}
+
+int64_t invoiceTotals(OnlineFDev& device) {
+  TotalsAnswer answer;
+  if (!readTotalsAnswer(device, kSelectInvoiceTotals, sendInvoiceTotalsRequest, answer)) {
+    return kTotalsUnreadable;
+  }
+  int64_t sum = 0;
+  for (size_t i = 0; i < kSummedAmounts; ++i) sum += answer.amounts2[i];
+  return sum;
+}
+
+TotalsReader totalsOfOpenDocument(const TransactionState& state) {
+  if (state.receiptMode == 1) return receiptTotals;
+  if (state.invoiceMode == 1) return invoiceTotals;
+  return nullptr;
+}
+
+int64_t readTotalsWithRetries(OnlineFDev& device, TotalsReader read, int32_t attempts,
+                              const char* missMessage) {
+  for (int32_t attempt = 0; attempt < attempts; ++attempt) {
+    const int64_t totals = read(device);
+    if (totals != kTotalsUnreadable) return totals;
+    if (missMessage != nullptr) logMessage(device, missMessage);
+  }
+  return kTotalsUnreadable;
+}
+
+int64_t awaitStartTotals(OnlineFDev& device, TotalsReader read) {
+  return readTotalsWithRetries(device, read, kTotalsAttempts, kNoStartTotalsMessage);
+}
+
+bool endTotalsMatch(OnlineFDev& device, TransactionState& state, TotalsReader read,
+                    int32_t attempts) {
+  if (read != nullptr) state.endTotal = readTotalsWithRetries(device, read, attempts, nullptr);
+  if (state.endTotal == kTotalsUnreadable) {
+    logMessage(device, kNoTotalsMessage);
+    return false;
+  }
+  if (state.endTotal != state.expectedTotal) {
+    logMessage(device, kTotalsDifferMessage);
+    return false;
+  }
+  return true;
+}
+
+bool totalsGrewBy(OnlineFDev& device, TransactionState& state, TotalsReader read, int64_t amount) {
+  state.expectedTotal =
+      static_cast<int64_t>(static_cast<uint64_t>(state.startTotal) + static_cast<uint64_t>(amount));
+  const bool grew = endTotalsMatch(device, state, read, kTotalsAttempts);
+  state.endTotal = 0;
+  return grew;
+}
+
+// "$e" of a receipt: the rate may come from amount3 when it is positive.
+bool receiptEndAmount(const ReceiptEnd& end, int64_t& amount) {
+  if (end.discountRate == 0 && end.discountKind == 0) {
+    amount = end.total;
+    return true;
+  }
+  if (end.discountKind == 1 || end.discountRate != 0) {
+    const int64_t rate = end.amount3 > 0 ? static_cast<int32_t>(end.amount3) : end.discountRate;
+    amount = end.total - roundedPart(end.total, rate);
+    return true;
+  }
+  if (end.discountKind == 2) {
+    amount = end.total + roundedPart(end.total, end.amount3);
+    return true;
+  }
+  return false;
+}
+
+// The closing of an invoice by a receipt-end record books its total as it is.
+bool receiptEndTotal(const ReceiptEnd& end, int64_t& amount) {
+  amount = end.total;
+  return true;
+}
+
+bool transactionEndAmount(const TransactionEnd& end, int64_t& amount) {
+  return adjustedAmount(end.discountKind, end.total, end.discountValue, amount);
+}
+
+bool transactionEndExtAmount(const TransactionEndExt& end, int64_t& amount) {
+  return adjustedAmount(end.discountKind, end.total, end.discountValue, amount);
+}
+
+bool invoiceEndAmount(const InvoiceEnd& end, int64_t& amount) {
+  return adjustedAmount(end.discountKind, end.total, end.discountValue, amount);
+}
+
+}  // namespace tavo

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The library's folders are layers that point one way: each may include its
+# own folder and the ones below it, never one above. A file that reaches up
+# fails here with the include that does it.
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+layers=(platform log transport device protocol commands api)
+# Leaf headers that include nothing of the library and serve every layer
+# that reads a caller's record.
+leaves=(protocol/bounded_text.h)
+
+rank() {
+  local i
+  for i in "${!layers[@]}"; do
+    if [ "${layers[$i]}" = "$1" ]; then echo "$i"; return; fi
+  done
+  echo -1
+}
+
+status=0
+for layer in "${layers[@]}"; do
+  own=$(rank "$layer")
+  while IFS= read -r match; do
+    file=${match%%:*}
+    header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$match")
+    [[ " ${leaves[*]} " == *" $header "* ]] && continue
+    target=${header%%/*}
+    other=$(rank "$target")
+    if [ "$other" -gt "$own" ]; then
+      echo "layer violation: ${file#"$root"/} includes $target/ (above $layer/)"
+      status=1
+    fi
+  done < <(grep -rnE '^#include "[a-z_]+/' "$root/$layer" --include='*.cpp' --include='*.h' || true)
+done
+[ "$status" = 0 ] && echo "layers point one way: ${layers[*]}"
+exit "$status"
