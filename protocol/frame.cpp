@@ -96,17 +96,22 @@ const std::string* readAnswer(OnlineFDev& device) {
   const bool silenced = device.logEnabled != 0;
   if (silenced) log.silence();
 
+  size_t dropped = 0;
   for (;;) {
     uint8_t byte = 0;
     if (readByte(device, byte) == 1) {
       logLine(device, "READ 1..");
-      device.answerBuffer.push_back(static_cast<char>(byte));
       noted = monotonicMs();
+      if (device.answerBuffer.size() < kMaxAnswerBytes) {
+        device.answerBuffer.push_back(static_cast<char>(byte));
+      } else {
+        ++dropped;
+      }
       if (byte == kFrameEnd) {
         logLine(device, "READ PACKET END 1");
         break;
       }
-      if (device.answerBuffer.size() >= kMaxAnswerBytes) break;
+      if (dropped >= kMaxDroppedAnswerBytes) break;
     }
     if (timedOut(noted, device.answerTimeoutMs)) {
       logLine(device, "READ TIMEOUT 1!");
@@ -115,6 +120,14 @@ const std::string* readAnswer(OnlineFDev& device) {
   }
 
   if (silenced) log.resume();
+  if (dropped > 0) {
+    // What was kept is no answer: a reader must not take its fields.
+    device.answerBuffer.clear();
+    char text[96];
+    std::snprintf(text, sizeof text, "Answer too long: over %lu bytes, dropped",
+                  static_cast<unsigned long>(kMaxAnswerBytes));
+    logLine(device, text);
+  }
   if (device.logEnabled != 0) {
     const std::string& answer = device.answerBuffer;
     log.logWrite(answer.data(), std::strlen(answer.c_str()), LogKind::received);

@@ -14,9 +14,15 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kFrameStart = 'P';
 constexpr uint8_t kFrameEnd = '\\';
 constexpr int32_t kPollIntervalMs = 10;
-// An answer that never ends is cut here, far above the longest answer a
-// printer sends, so a babbling line cannot grow the buffer without bound.
-constexpr size_t kMaxAnswerBytes = 256 * 1024;
+// The longest answer kept. The longest documented answer, an e-document of
+// 262,143 characters with its status, numbers, tag and frame, is a little
+// over 256 KiB; this leaves room for four times that. A longer answer is
+// read on and dropped up to its end, so that the next command does not
+// start inside its tail, and the reader finds an empty answer.
+constexpr size_t kMaxAnswerBytes = 1024 * 1024;
+// A line that goes on sending past kMaxAnswerBytes is given up on after
+// this many dropped bytes, even if it never pauses for the time-out.
+constexpr size_t kMaxDroppedAnswerBytes = 16 * kMaxAnswerBytes;
 
 std::string& beginFrame(OnlineFDev& device);
 std::string& endFrame(OnlineFDev& device, int32_t withChecksum);
@@ -27,7 +33,8 @@ uint8_t checksumOf(const std::string& frame);
 int32_t sendRequest(OnlineFDev& device);
 int32_t readByte(OnlineFDev& device, uint8_t& byte);
 // The answer up to and including its first '\', or what came before the
-// time-out; null without a transport.
+// time-out; empty when the answer was longer than kMaxAnswerBytes; null
+// without a transport.
 const std::string* readAnswer(OnlineFDev& device);
 
 }  // namespace tavo

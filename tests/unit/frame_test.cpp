@@ -268,11 +268,29 @@ TEST(ReadAnswer, ReturnsWhatCameBeforeAStall) {
   EXPECT_EQ(*readAnswer(device), "\x1bP#");
 }
 
-TEST(ReadAnswer, CutsAnAnswerThatNeverEnds) {
+TEST(ReadAnswer, KeepsTheLongestDocumentedAnswerWhole) {
+  // An e-document of 262,143 characters with its status, numbers and tag.
+  const std::string answer = answerFrame("0;1;2;3;4;5#e" + std::string(262143, 'x'));
   ScriptedDevice scripted;
-  scripted.transport->serve(std::string(kMaxAnswerBytes + 100, 'A'));
-  EXPECT_EQ(readAnswer(*scripted.device)->size(), kMaxAnswerBytes);
-  EXPECT_EQ(scripted.transport->pendingBytes(), 100u);
+  scripted.transport->serve(answer + "\x1bP1#Rnext\x1b\\");
+  EXPECT_EQ(*readAnswer(*scripted.device), answer);
+}
+
+TEST(ReadAnswer, DropsAnOverlongAnswerUpToItsEnd) {
+  ScriptedDevice scripted;
+  scripted.device->answerTimeoutMs = 50;
+  const std::string next = "\x1bP1#Rnext\x1b\\";
+  scripted.transport->serve(std::string(kMaxAnswerBytes + 100, 'A') + "\x1b\\" + next);
+  EXPECT_EQ(*readAnswer(*scripted.device), "");
+  // The tail went with it: the next answer starts where it should.
+  EXPECT_EQ(*readAnswer(*scripted.device), next);
+}
+
+TEST(ReadAnswer, GivesUpOnALineThatNeverStopsSending) {
+  ScriptedDevice scripted;
+  scripted.transport->serve(std::string(kMaxAnswerBytes + kMaxDroppedAnswerBytes + 10, 'A'));
+  EXPECT_EQ(*readAnswer(*scripted.device), "");
+  EXPECT_EQ(scripted.transport->pendingBytes(), 10u);
 }
 
 // A scripted device whose transport has a real log file in a fresh folder.
