@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "commands/device/display.h"
+#include "tests/unit/frame_cases.h"
 #include "tests/unit/printer_fixture.h"
-#include "tests/unit/sales_test_support.h"
 
 namespace tavo {
 namespace testing {

@@ -6,7 +6,6 @@
 
 #include "commands/device/information.h"
 #include "tests/unit/printer_fixture.h"
-#include "tests/unit/sales_test_support.h"
 
 namespace tavo {
 namespace testing {
