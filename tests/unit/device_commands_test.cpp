@@ -7,7 +7,7 @@
 #include <string>
 
 #include "api/transaction_state.h"
-#include "tests/unit/marked_record.h"
+#include "tests/unit/reader_fixture.h"
 #include "tests/unit/sales_test_support.h"
 
 namespace tavo {
@@ -152,12 +152,7 @@ TEST(DeviceCommandFrames, NothingIsWrittenWithoutATransport) {
 
 // --- Readers -------------------------------------------------------------
 
-class DeviceCommandReaders : public ::testing::Test {
- protected:
-  void answer(const std::string& body) { scripted.transport->serve(answerFrame(body)); }
-  OnlineFDev& device() { return *scripted.device; }
-  ScriptedDevice scripted;
-};
+using DeviceCommandReaders = ReaderTest;
 
 TEST_F(DeviceCommandReaders, CAnswerFillsSixNumbers) {
   answer("#C1;-2;3;40;5;600");

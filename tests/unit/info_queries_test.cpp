@@ -5,8 +5,8 @@
 #include <string>
 
 #include "commands/device/information.h"
-#include "tests/unit/marked_record.h"
 #include "tests/unit/printer_fixture.h"
+#include "tests/unit/reader_fixture.h"
 
 namespace tavo {
 namespace testing {
@@ -36,12 +36,7 @@ TEST(InfoQueryRequest, NothingWithoutATransport) {
   EXPECT_EQ(sendInfoQuery(device, request), 0);
 }
 
-class InfoReaders : public ::testing::Test {
- protected:
-  void answer(const std::string& body) { scripted.transport->serve(answerFrame(body)); }
-  OnlineFDev& device() { return *scripted.device; }
-  ScriptedDevice scripted;
-};
+using InfoReaders = ReaderTest;
 
 TEST_F(InfoReaders, Code43StoresNineNumbersInOrder) {
   answer("$I1;2;3;4;5;6;7;8;9");

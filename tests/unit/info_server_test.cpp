@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "commands/device/server_settings.h"
-#include "tests/unit/marked_record.h"
 #include "tests/unit/printer_fixture.h"
+#include "tests/unit/reader_fixture.h"
 #include "tests/unit/sales_test_support.h"
 
 namespace tavo {
@@ -121,12 +121,7 @@ TEST(ServerFrames, NothingIsWrittenWithoutATransport) {
 
 // --- Readers -----------------------------------------------------------------
 
-class ServerReaders : public ::testing::Test {
- protected:
-  void answer(const std::string& body) { scripted.transport->serve(answerFrame(body)); }
-  OnlineFDev& device() { return *scripted.device; }
-  ScriptedDevice scripted;
-};
+using ServerReaders = ReaderTest;
 
 TEST_F(ServerReaders, ServerAddressKeepsSeparatorsUpToCR) {
   answer("?SERW3;https://e.pl/a;b\r");
