@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/receipt_records.h"
 
 namespace tavo {
 namespace e2e {
@@ -25,17 +26,9 @@ class DeviceQueries : public VirtualPrinterTest {
   }
 
   void openReceiptWithOneLine() {
-    ReceiptBegin begin;
-    std::memset(&begin, 0, sizeof begin);
+    ReceiptBegin begin = receiptBegin();
     ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), 0);
-    ReceiptLine line;
-    std::memset(&line, 0, sizeof line);
-    line.lineForm = 2;
-    std::strcpy(line.name, "Chleb");
-    std::strcpy(line.rateSymbol, "A");
-    line.quantity = 100000000;
-    line.price = 250;
-    line.value = 250;
+    ReceiptLine line = itemLine("Chleb", 250);
     ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, TAVO_ERROR_QUERY), 0);
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/receipt_records.h"
 
 namespace tavo {
 namespace e2e {
@@ -18,18 +19,13 @@ namespace fs = std::filesystem;
 
 class SalesDocuments : public LoggedPrinterTest {
  protected:
-  static ReceiptLine item(const char* name, const char* rate, int64_t price, int64_t value) {
-    ReceiptLine line;
-    std::memset(&line, 0, sizeof line);
-    line.param1 = 1;
+  // One piece counted as the text "1" in "szt", with an empty description
+  // line, as the invoice printout shows it.
+  static ReceiptLine item(const char* name, const char* rate, int64_t value) {
+    ReceiptLine line = itemLine(name, value, rate);
     line.lineForm = 0;
-    std::strcpy(line.name, name);
-    std::strcpy(line.description, "");
-    std::strcpy(line.quantityText, "1");
-    std::strcpy(line.unit, "szt");
-    std::strcpy(line.rateSymbol, rate);
-    line.price = price;
-    line.value = value;
+    setText(line.quantityText, "1");
+    setText(line.unit, "szt");
     return line;
   }
 
@@ -45,7 +41,7 @@ class SalesDocuments : public LoggedPrinterTest {
   }
 
   int32_t invoiceLine(const char* name, int64_t value, int32_t flags = 0) {
-    ReceiptLine line = item(name, "A", value, value);
+    ReceiptLine line = item(name, "A", value);
     return tavo_ioctrl(TAVO_CODE_INVOICE_LINE, &line, 0, flags);
   }
 
@@ -68,15 +64,12 @@ class SalesDocuments : public LoggedPrinterTest {
   }
 
   int32_t beginReceipt(int32_t flags) {
-    ReceiptBegin record;
-    std::memset(&record, 0, sizeof record);
-    record.lineCount = 1;
-    std::strcpy(record.lines[0], "Kasa 1");
+    ReceiptBegin record = receiptBegin("Kasa 1");
     return tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &record, 0, flags);
   }
 
   int32_t receiptLine(const char* name, const char* rate, int64_t value, int32_t flags = 0) {
-    ReceiptLine line = item(name, rate, value, value);
+    ReceiptLine line = item(name, rate, value);
     return tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, flags);
   }
 
@@ -153,9 +146,7 @@ TEST_F(SalesDocuments, AnInvoiceClosedInTheReceiptFormBooksTheInvoiceTotals) {
   ASSERT_EQ(beginInvoice(TAVO_CODE_INVOICE_BEGIN_ALT, TAVO_AMOUNT_CHECK), 0);
   ASSERT_EQ(invoiceLine("Towar", 500), 0);
   ASSERT_EQ(invoiceDetails(TAVO_ERROR_QUERY), 0);
-  ReceiptEnd closing;
-  std::memset(&closing, 0, sizeof closing);
-  closing.total = 500;
+  ReceiptEnd closing = receiptEnd(500);
   EXPECT_EQ(tavo_ioctrl(TAVO_CODE_INVOICE_RECEIPT_END, &closing, 0, 0), 0);
   EXPECT_EQ(totals(), "receipt=300 invoice=700");
 }
@@ -312,9 +303,7 @@ TEST_F(SalesDocuments, SupplementaryLinesArePrintedAndLeaveTheTotalsToTheClosing
   eLine.number3 = 9;
   EXPECT_EQ(tavo_ioctrl(TAVO_CODE_E_LINE, &eLine, 0, TAVO_ERROR_QUERY), 0);
 
-  ReceiptEnd closing;
-  std::memset(&closing, 0, sizeof closing);
-  closing.total = 700;
+  ReceiptEnd closing = receiptEnd(700);
   closing.amount1 = 1000;
   EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &closing, 0, 0), 0);
   EXPECT_EQ(totals(), "receipt=700 invoice=0");

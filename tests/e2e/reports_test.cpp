@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/receipt_records.h"
 
 namespace tavo {
 namespace e2e {
@@ -26,22 +27,11 @@ class Reports : public LoggedPrinterTest {
 
   // A verified receipt of one item.
   int32_t sellReceipt(const char* name, const char* rate, int64_t value) {
-    ReceiptBegin begin;
-    std::memset(&begin, 0, sizeof begin);
+    ReceiptBegin begin = receiptBegin();
     if (tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, TAVO_AMOUNT_CHECK) != 0) return -1;
-    ReceiptLine line;
-    std::memset(&line, 0, sizeof line);
-    line.param1 = 1;
-    line.lineForm = 2;
-    std::strcpy(line.name, name);
-    std::strcpy(line.rateSymbol, rate);
-    line.quantity = 100000000;
-    line.price = value;
-    line.value = value;
+    ReceiptLine line = itemLine(name, value, rate);
     if (tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0) != 0) return -1;
-    ReceiptEnd end;
-    std::memset(&end, 0, sizeof end);
-    end.total = value;
+    ReceiptEnd end = receiptEnd(value);
     return tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0);
   }
 
@@ -128,8 +118,7 @@ TEST_F(Reports, ADayOfTwoReceiptsACashInAndADailyReport) {
 }
 
 TEST_F(Reports, ADailyReportDuringAnOpenReceiptIsRefusedWithItsMessage) {
-  ReceiptBegin begin;
-  std::memset(&begin, 0, sizeof begin);
+  ReceiptBegin begin = receiptBegin();
   ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), 0);
   EXPECT_EQ(dailyReport(), 1031);
   const LastError error = lastError();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/receipt_records.h"
 
 namespace tavo {
 namespace e2e {
@@ -27,17 +28,6 @@ class WholeDocuments : public LoggedPrinterTest {
     return -1;
   }
 
-  static void fillItem(ReceiptLine& line, const char* name, int64_t value) {
-    std::memset(&line, 0, sizeof line);
-    line.param1 = 1;
-    line.lineForm = 2;
-    std::strcpy(line.name, name);
-    std::strcpy(line.rateSymbol, "A");
-    line.quantity = 100000000;
-    line.price = value;
-    line.value = value;
-  }
-
   static void fillEntry(AmountEntry& entry, int64_t amount, int32_t number) {
     std::memset(&entry, 0, sizeof entry);
     entry.amount = amount;
@@ -52,11 +42,10 @@ class WholeDocuments : public LoggedPrinterTest {
     auto record = std::make_unique<WholeReceipt>();
     std::memset(record.get(), 0, sizeof *record);
     record->closingKind = closingKind;
-    record->header.lineCount = 1;
-    std::strcpy(record->header.lines[0], "Kasa 2");
+    record->header = receiptBegin("Kasa 2");
     record->lineCount = 2;
-    fillItem(record->lines[0], "Chleb", 600);
-    fillItem(record->lines[1], "Mas\xB3o", 400);  // Windows-1250 "ł"
+    record->lines[0] = itemLine("Chleb", 600);
+    record->lines[1] = itemLine("Mas\xB3o", 400);  // Windows-1250 "ł"
     record->yLineAfter = 1;
     std::strcpy(record->yLine.text, "Promocja");
     record->yLine.amountA = 10;
@@ -84,8 +73,8 @@ class WholeDocuments : public LoggedPrinterTest {
     record->header.lineCount = 1;
     std::strcpy(record->header.lines[0], "Firma Sp. z o.o.");
     record->lineCount = 2;
-    fillItem(record->lines[0], "Us\xB3uga", 1500);
-    fillItem(record->lines[1], "Dojazd", 500);
+    record->lines[0] = itemLine("Us\xB3uga", 1500);
+    record->lines[1] = itemLine("Dojazd", 500);
     record->invoiceEnd.total = 2000;
     record->receiptEnd.total = 2000;
     std::strcpy(record->details.line1,

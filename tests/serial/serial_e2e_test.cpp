@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/receipt_records.h"
 #include "e2e/sim_control.h"
 #include "tavo.h"
 
@@ -100,15 +101,7 @@ class SerialVirtualPrinter : public ::testing::TestWithParam<int32_t> {
   }
 
   static int32_t item(const char* name, int64_t price) {
-    ReceiptLine line;
-    std::memset(&line, 0, sizeof line);
-    line.param1 = 1;
-    line.lineForm = 2;
-    std::strncpy(line.name, name, sizeof line.name - 1);
-    line.rateSymbol[0] = 'A';
-    line.quantity = 100000000;  // one piece
-    line.price = price;
-    line.value = price;
+    ReceiptLine line = tavo::e2e::itemLine(name, price);
     return tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0);
   }
 
@@ -143,16 +136,11 @@ TEST_P(SerialVirtualPrinter, LogShowsTheSerialOpen) {
 TEST_P(SerialVirtualPrinter, VerifiedReceiptPasses) {
   ASSERT_EQ(open(), 1);
   ASSERT_EQ(control.command("set-totals 500 0"), "ok");
-  ReceiptBegin begin;
-  std::memset(&begin, 0, sizeof begin);
-  begin.lineCount = 1;
-  std::strncpy(begin.lines[0], "Kasa 1", sizeof begin.lines[0] - 1);
+  ReceiptBegin begin = tavo::e2e::receiptBegin("Kasa 1");
   ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, TAVO_AMOUNT_CHECK), TAVO_OK);
   ASSERT_EQ(item("Chleb", 150), TAVO_OK);
   ASSERT_EQ(item("Mleko", 100), TAVO_OK);
-  ReceiptEnd end;
-  std::memset(&end, 0, sizeof end);
-  end.total = 250;
+  ReceiptEnd end = tavo::e2e::receiptEnd(250);
   EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0), TAVO_OK);
   EXPECT_NE(control.command("totals").find("750"), std::string::npos);
 }

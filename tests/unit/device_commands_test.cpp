@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api/transaction_state.h"
+#include "tests/unit/reader_fixture.h"
 #include "tests/unit/sales_test_support.h"
 
 namespace tavo {
@@ -151,23 +152,20 @@ TEST(DeviceCommandFrames, NothingIsWrittenWithoutATransport) {
 
 // --- Readers -------------------------------------------------------------
 
-class DeviceCommandReaders : public ::testing::Test {
- protected:
-  void answer(const std::string& body) { scripted.transport->serve(answerFrame(body)); }
-  OnlineFDev& device() { return *scripted.device; }
-  ScriptedDevice scripted;
-};
+using DeviceCommandReaders = ReaderTest;
 
 TEST_F(DeviceCommandReaders, CAnswerFillsSixNumbers) {
   answer("#C1;-2;3;40;5;600");
-  CAnswer record{};
-  ASSERT_EQ(readCAnswer(device(), record), 1);
-  EXPECT_EQ(record.number1, 1);
-  EXPECT_EQ(record.number2, -2);
-  EXPECT_EQ(record.number3, 3);
-  EXPECT_EQ(record.number4, 40);
-  EXPECT_EQ(record.number5, 5);
-  EXPECT_EQ(record.number6, 600);
+  MarkedRecord<CAnswer> marked;
+  const CAnswer& r = marked.record;
+  ASSERT_EQ(readCAnswer(device(), marked.record), 1);
+  EXPECT_EQ(r.number1, 1);
+  EXPECT_EQ(r.number2, -2);
+  EXPECT_EQ(r.number3, 3);
+  EXPECT_EQ(r.number4, 40);
+  EXPECT_EQ(r.number5, 5);
+  EXPECT_EQ(r.number6, 600);
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(DeviceCommandReaders, ShortCAnswerGivesMinusOneForMissingFields) {
@@ -181,79 +179,83 @@ TEST_F(DeviceCommandReaders, ShortCAnswerGivesMinusOneForMissingFields) {
 
 TEST_F(DeviceCommandReaders, LogAnswerPutsTheNumberAtZeroAndTheTextAt94) {
   answer("#LOGdziennik;42");
-  unsigned char raw[sizeof(LogQuery)];
-  std::memset(raw, 0x5A, sizeof raw);
-  LogQuery& record = *reinterpret_cast<LogQuery*>(raw);
-  ASSERT_EQ(readLogAnswer(device(), record), 1);
+  MarkedRecord<LogQuery> marked;
+  const LogQuery& r = marked.record;
+  ASSERT_EQ(readLogAnswer(device(), marked.record), 1);
+  const char* raw = reinterpret_cast<const char*>(&r);
   int32_t number = 0;
   std::memcpy(&number, raw, sizeof number);
   EXPECT_EQ(number, 42);
-  EXPECT_STREQ(reinterpret_cast<const char*>(raw + 94), "dziennik");
-  for (size_t i = 4; i < 94; ++i) ASSERT_EQ(raw[i], 0x5A) << i;
+  EXPECT_STREQ(raw + 94, "dziennik");
+  EXPECT_TRUE(marked.untouched(r.reserved1));
+  EXPECT_TRUE(marked.untouched(r.pad1));
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(DeviceCommandReaders, OverlongLogTextIsCutToItsField) {
   answer("#LOG" + repeated('t', 400) + ";1");
-  unsigned char raw[sizeof(LogQuery)];
-  std::memset(raw, 0x5A, sizeof raw);
-  LogQuery& record = *reinterpret_cast<LogQuery*>(raw);
-  ASSERT_EQ(readLogAnswer(device(), record), 1);
-  EXPECT_EQ(std::string(record.text1), repeated('t', sizeof record.text1 - 1));
-  EXPECT_EQ(record.number1, 1);
-  EXPECT_EQ(record.pad1[0], 0x5A);
-  EXPECT_EQ(record.pad1[1], 0x5A);
+  MarkedRecord<LogQuery> marked;
+  const LogQuery& r = marked.record;
+  ASSERT_EQ(readLogAnswer(device(), marked.record), 1);
+  EXPECT_EQ(std::string(r.text1), repeated('t', sizeof r.text1 - 1));
+  EXPECT_EQ(r.number1, 1);
+  EXPECT_TRUE(marked.untouched(r.pad1));
 }
 
 TEST_F(DeviceCommandReaders, TAnswerStoresFieldFiveAt40AndLeavesTheSettingsAlone) {
   // The printer ends every field with a separator; the last field would
   // otherwise run up to the frame end.
   answer("^tab;cd;ef;gh;piaty/");
-  unsigned char raw[sizeof(BSettings)];
-  std::memset(raw, 0x5A, sizeof raw);
-  BSettings& record = *reinterpret_cast<BSettings*>(raw);
-  ASSERT_EQ(readTAnswer(device(), record), 1);
-  EXPECT_STREQ(record.text1, "ab");
-  EXPECT_STREQ(record.text2, "cd");
-  EXPECT_STREQ(record.text3, "ef");
-  EXPECT_STREQ(record.text4, "gh");
-  EXPECT_STREQ(reinterpret_cast<const char*>(raw + 40), "piaty");
-  for (size_t i = 12; i < 40; ++i) ASSERT_EQ(raw[i], 0x5A) << i;
+  MarkedRecord<BSettings> marked;
+  const BSettings& r = marked.record;
+  ASSERT_EQ(readTAnswer(device(), marked.record), 1);
+  EXPECT_STREQ(r.text1, "ab");
+  EXPECT_STREQ(r.text2, "cd");
+  EXPECT_STREQ(r.text3, "ef");
+  EXPECT_STREQ(r.text4, "gh");
+  EXPECT_STREQ(reinterpret_cast<const char*>(&r) + 40, "piaty");
+  // Offsets 12 to 39: the settings the caller sends.
+  EXPECT_TRUE(marked.untouched(r.text5));
+  EXPECT_TRUE(marked.untouched(r.text6));
+  EXPECT_TRUE(marked.untouched(r.text7));
+  EXPECT_TRUE(marked.untouched(r.param1));
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(DeviceCommandReaders, OverlongTFieldsAreCutToTheirThreeBytes) {
   answer("^tabcdef;x;y;z;w");
-  BSettings record;
-  std::memset(&record, 0x5A, sizeof record);
-  ASSERT_EQ(readTAnswer(device(), record), 1);
-  EXPECT_EQ(std::string(record.text1, sizeof record.text1), std::string("ab\0", 3));
-  EXPECT_STREQ(record.text2, "x");
+  MarkedRecord<BSettings> marked;
+  const BSettings& r = marked.record;
+  ASSERT_EQ(readTAnswer(device(), marked.record), 1);
+  EXPECT_EQ(std::string(r.text1, sizeof r.text1), std::string("ab\0", 3));
+  EXPECT_STREQ(r.text2, "x");
 }
 
 TEST_F(DeviceCommandReaders, QeAnswerFillsTwoNumbers) {
   answer("?e12;34");
-  QeAnswer record{};
-  ASSERT_EQ(readQeAnswer(device(), record), 1);
-  EXPECT_EQ(record.number1, 12);
-  EXPECT_EQ(record.number2, 34);
+  MarkedRecord<QeAnswer> marked;
+  ASSERT_EQ(readQeAnswer(device(), marked.record), 1);
+  EXPECT_EQ(marked.record.number1, 12);
+  EXPECT_EQ(marked.record.number2, 34);
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(DeviceCommandReaders, GAnswerTakesTheNumberThenTheText) {
   answer("$G7;XYZ");
-  GQuery record;
-  std::memset(&record, 0x5A, sizeof record);
-  ASSERT_EQ(readGAnswer(device(), record), 1);
-  EXPECT_EQ(record.number1, 7);
-  EXPECT_EQ(std::string(record.text2, sizeof record.text2), std::string("XY\0", 3));
-  EXPECT_EQ(record.text1[0], 0x5A);
+  MarkedRecord<GQuery> marked;
+  const GQuery& r = marked.record;
+  ASSERT_EQ(readGAnswer(device(), marked.record), 1);
+  EXPECT_EQ(r.number1, 7);
+  EXPECT_EQ(std::string(r.text2, sizeof r.text2), std::string("XY\0", 3));
+  EXPECT_TRUE(marked.untouched(r.text1));
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(DeviceCommandReaders, MissingTagLeavesTheRecordUntouched) {
   answer("#X1;2;3;4;5;6");
-  CAnswer record;
-  std::memset(&record, 0x5A, sizeof record);
-  EXPECT_EQ(readCAnswer(device(), record), 0);
-  const unsigned char* raw = reinterpret_cast<const unsigned char*>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) ASSERT_EQ(raw[i], 0x5A) << i;
+  MarkedRecord<CAnswer> marked;
+  EXPECT_EQ(readCAnswer(device(), marked.record), 0);
+  EXPECT_TRUE(marked.recordUntouched());
 }
 
 TEST_F(DeviceCommandReaders, SilentPrinterFailsEveryReader) {

@@ -9,34 +9,17 @@
 #include <string>
 
 #include "tavo.h"
+#include "tests/unit/marked_record.h"
 #include "tests/unit/scripted_transport.h"
 
 namespace tavo {
 namespace {
 
 using testing::answerFrame;
+using testing::MarkedRecord;
 using testing::ScriptedDevice;
 
 const std::string kVersionRequest("\x1b\x50\x23\x76\x1b\x5c", 6);
-
-// A record followed by bytes the reader must never touch.
-struct GuardedVersion {
-  PrinterVersion record;
-  unsigned char after[16];
-};
-
-GuardedVersion filledWith(unsigned char byte) {
-  GuardedVersion guarded;
-  std::memset(&guarded, byte, sizeof guarded);
-  return guarded;
-}
-
-bool untouched(const unsigned char* bytes, size_t count, unsigned char byte) {
-  for (size_t i = 0; i < count; ++i) {
-    if (bytes[i] != byte) return false;
-  }
-  return true;
-}
 
 TEST(VersionRequest, IsSixBytesWithoutChecksum) {
   ScriptedDevice scripted;
@@ -85,10 +68,9 @@ TEST(VersionAnswer, LeavesTheRecordAloneWhenNoAnswerCarriesTheTag) {
   for (const std::string& answer : {std::string(), answerFrame("#E12"), answerFrame("#Z")}) {
     ScriptedDevice scripted;
     scripted.transport->serve(answer);
-    GuardedVersion guarded = filledWith(0x5A);
+    MarkedRecord<PrinterVersion> guarded(0x5A);
     EXPECT_EQ(readIdentification(*scripted.device, guarded.record), 0);
-    EXPECT_TRUE(untouched(reinterpret_cast<const unsigned char*>(&guarded), sizeof guarded, 0x5A))
-        << answer;
+    EXPECT_TRUE(guarded.allUntouched()) << answer;
   }
 }
 
@@ -97,27 +79,27 @@ TEST(VersionAnswer, CutsOverLongTextsToTheirFields) {
   const std::string name(150, 'N');
   const std::string version(30, 'V');
   scripted.transport->serve(answerFrame("#R" + name + ";" + version));
-  GuardedVersion guarded = filledWith(0xEE);
+  MarkedRecord<PrinterVersion> guarded(0xEE);
   EXPECT_EQ(readIdentification(*scripted.device, guarded.record), 1);
   EXPECT_EQ(std::string(guarded.record.name), std::string(99, 'N'));
   EXPECT_EQ(std::string(guarded.record.version), std::string(11, 'V'));
-  EXPECT_TRUE(untouched(guarded.after, sizeof guarded.after, 0xEE));
+  EXPECT_TRUE(guarded.nothingWrittenBehind());
 }
 
 TEST(VersionAnswer, EmptyFieldsGiveEmptyTexts) {
   ScriptedDevice scripted;
   scripted.transport->serve(answerFrame("#R;"));
-  GuardedVersion guarded = filledWith(0x33);
+  MarkedRecord<PrinterVersion> guarded(0x33);
   EXPECT_EQ(readIdentification(*scripted.device, guarded.record), 1);
   EXPECT_STREQ(guarded.record.name, "");
   EXPECT_STREQ(guarded.record.version, "");
-  EXPECT_TRUE(untouched(guarded.after, sizeof guarded.after, 0x33));
+  EXPECT_TRUE(guarded.nothingWrittenBehind());
 }
 
 TEST(VersionAnswer, AnAnswerCutBeforeItsFrameEndHasNoVersion) {
   ScriptedDevice scripted;
   scripted.transport->serve("\x1bP#RNAME;1.");
-  GuardedVersion guarded = filledWith(0x33);
+  MarkedRecord<PrinterVersion> guarded(0x33);
   EXPECT_EQ(readIdentification(*scripted.device, guarded.record), 1);
   EXPECT_STREQ(guarded.record.name, "NAME");
   EXPECT_STREQ(guarded.record.version, "");
@@ -131,17 +113,17 @@ class PrinterVersionEntryPoint : public ::testing::Test {
 TEST_F(PrinterVersionEntryPoint, SendsTheRequestAndCopiesBothTexts) {
   testing::ScriptedTransport* transport = testing::installScriptedDevice();
   transport->answerNextWrite(answerFrame("1#RTAVO;1.400"));
-  GuardedVersion guarded = filledWith(0x77);
+  MarkedRecord<PrinterVersion> guarded(0x77);
   EXPECT_EQ(tavo_prn_version(&guarded.record), 1);
   EXPECT_EQ(transport->written(), kVersionRequest);
   EXPECT_STREQ(guarded.record.name, "TAVO");
   EXPECT_STREQ(guarded.record.version, "1.400");
-  EXPECT_TRUE(untouched(guarded.after, sizeof guarded.after, 0x77));
+  EXPECT_TRUE(guarded.nothingWrittenBehind());
 }
 
 TEST_F(PrinterVersionEntryPoint, ASilentPrinterGivesEmptyTextsAndStillOne) {
   testing::installScriptedDevice(40);
-  GuardedVersion guarded = filledWith(0x77);
+  MarkedRecord<PrinterVersion> guarded(0x77);
   EXPECT_EQ(tavo_prn_version(&guarded.record), 1);
   EXPECT_STREQ(guarded.record.name, "");
   EXPECT_STREQ(guarded.record.version, "");
@@ -149,32 +131,13 @@ TEST_F(PrinterVersionEntryPoint, ASilentPrinterGivesEmptyTextsAndStillOne) {
 
 TEST_F(PrinterVersionEntryPoint, WithoutDeviceGivesEmptyTextsAndStillOne) {
   theDevice.reset();
-  GuardedVersion guarded = filledWith(0x77);
+  MarkedRecord<PrinterVersion> guarded(0x77);
   EXPECT_EQ(tavo_prn_version(&guarded.record), 1);
   EXPECT_STREQ(guarded.record.name, "");
   EXPECT_STREQ(guarded.record.version, "");
 }
 
 // --- Totals, fiscal memory and port: requests and answers --------------------
-
-// A record followed by bytes the reader must never touch, all of one byte.
-template <typename Record>
-struct Guarded {
-  Record record;
-  unsigned char after[16];
-};
-
-template <typename Record>
-Guarded<Record> guardedWith(unsigned char byte) {
-  Guarded<Record> guarded;
-  std::memset(&guarded, byte, sizeof guarded);
-  return guarded;
-}
-
-template <typename Record>
-bool wholeUntouched(const Guarded<Record>& guarded, unsigned char byte) {
-  return untouched(reinterpret_cast<const unsigned char*>(&guarded), sizeof guarded, byte);
-}
 
 TEST(IdentificationRequests, EveryRequestIsItsTextWithoutChecksum) {
   struct Case {
@@ -217,7 +180,7 @@ std::string fullTotalsBody(const std::string& uniqueNumber) {
 TEST(TotalsAnswerReader, StoresEveryFieldInItsPlaceAndSkipsFieldFive) {
   ScriptedDevice scripted;
   scripted.transport->serve(answerFrame(fullTotalsBody("ABC1234567890XYZ")));
-  Guarded<TotalsAnswer> guarded = guardedWith<TotalsAnswer>(0x5A);
+  MarkedRecord<TotalsAnswer> guarded(0x5A);
   TotalsAnswer& r = guarded.record;
   ASSERT_EQ(readTotals(*scripted.device, r), 1);
   const int32_t numbers[] = {r.number1, r.number2, r.number3, r.number4, r.number5,
@@ -229,13 +192,13 @@ TEST(TotalsAnswerReader, StoresEveryFieldInItsPlaceAndSkipsFieldFive) {
   EXPECT_EQ(r.amounts2[0], static_cast<int32_t>(INT64_C(5000000000) - (INT64_C(1) << 32)));
   for (int i = 1; i < 8; ++i) EXPECT_EQ(r.amounts2[i], (18 + i) * 100 + 1) << i;
   EXPECT_STREQ(r.uniqueNumber, "ABC1234567890");
-  EXPECT_TRUE(untouched(guarded.after, sizeof guarded.after, 0x5A));
+  EXPECT_TRUE(guarded.nothingWrittenBehind());
 }
 
 TEST(TotalsAnswerReader, AShortAnswerGivesMinusOneAndAnEmptyUniqueNumber) {
   ScriptedDevice scripted;
   scripted.transport->serve(answerFrame("#X1;2;3;4"));
-  Guarded<TotalsAnswer> guarded = guardedWith<TotalsAnswer>(0x5A);
+  MarkedRecord<TotalsAnswer> guarded(0x5A);
   TotalsAnswer& r = guarded.record;
   ASSERT_EQ(readTotals(*scripted.device, r), 1);
   EXPECT_EQ(r.number1, 1);
@@ -248,13 +211,13 @@ TEST(TotalsAnswerReader, AShortAnswerGivesMinusOneAndAnEmptyUniqueNumber) {
   for (int32_t amount : r.amounts1) EXPECT_EQ(amount, -1);
   for (int32_t amount : r.amounts2) EXPECT_EQ(amount, -1);
   EXPECT_STREQ(r.uniqueNumber, "");
-  EXPECT_TRUE(untouched(guarded.after, sizeof guarded.after, 0x5A));
+  EXPECT_TRUE(guarded.nothingWrittenBehind());
 }
 
 TEST(FiscalMemoryReader, StoresTextsAndNumbersAndLeavesTheLastFourBytes) {
   ScriptedDevice scripted;
   scripted.transport->serve(answerFrame("#Xab;cd/-5;7;100\r2000"));
-  Guarded<FiscalMemoryInfo> guarded = guardedWith<FiscalMemoryInfo>(0x5A);
+  MarkedRecord<FiscalMemoryInfo> guarded(0x5A);
   FiscalMemoryInfo& r = guarded.record;
   ASSERT_EQ(readFiscalMemory(*scripted.device, r), 1);
   EXPECT_STREQ(r.text1, "ab");
@@ -263,15 +226,15 @@ TEST(FiscalMemoryReader, StoresTextsAndNumbersAndLeavesTheLastFourBytes) {
   EXPECT_EQ(r.number2, 7);
   EXPECT_EQ(r.freeSpace, 100);
   EXPECT_EQ(r.capacity, 2000);
-  EXPECT_TRUE(untouched(r.reserved1, sizeof r.reserved1, 0x5A));
-  EXPECT_TRUE(untouched(guarded.after, sizeof guarded.after, 0x5A));
+  EXPECT_TRUE(guarded.untouched(r.reserved1));
+  EXPECT_TRUE(guarded.nothingWrittenBehind());
 }
 
 TEST(FiscalMemoryReader, LongTextsAreCutToTheirFields) {
   ScriptedDevice scripted;
   scripted.transport->serve(
       answerFrame("#X" + std::string(9, 'a') + ";" + std::string(40, 'b') + ";1;2;3;4"));
-  Guarded<FiscalMemoryInfo> guarded = guardedWith<FiscalMemoryInfo>(0x5A);
+  MarkedRecord<FiscalMemoryInfo> guarded(0x5A);
   FiscalMemoryInfo& r = guarded.record;
   ASSERT_EQ(readFiscalMemory(*scripted.device, r), 1);
   EXPECT_EQ(std::string(r.text1), std::string(5, 'a'));
@@ -284,11 +247,11 @@ TEST(PortInfoReader, StoresThePortNameAndAlwaysFifty) {
   for (const std::string& body : {std::string("50$ICOM3;9"), std::string("7$ICOM3")}) {
     ScriptedDevice scripted;
     scripted.transport->serve(answerFrame(body));
-    Guarded<PortInfo> guarded = guardedWith<PortInfo>(0x5A);
+    MarkedRecord<PortInfo> guarded(0x5A);
     ASSERT_EQ(readPortInfo(*scripted.device, guarded.record), 1) << body;
     EXPECT_EQ(guarded.record.infoCode, 50) << body;
     EXPECT_STREQ(guarded.record.portName, "COM3") << body;
-    EXPECT_TRUE(untouched(guarded.after, sizeof guarded.after, 0x5A));
+    EXPECT_TRUE(guarded.nothingWrittenBehind());
   }
 }
 
@@ -297,15 +260,15 @@ TEST(IdentificationReaders, WithoutTheirTagLeaveTheRecordAlone) {
        {std::string(), answerFrame("#R1;2"), answerFrame("#Z1;2"), answerFrame("#E5")}) {
     ScriptedDevice scripted;
     scripted.transport->serve(answer + answer + answer);
-    Guarded<TotalsAnswer> totals = guardedWith<TotalsAnswer>(0x5A);
+    MarkedRecord<TotalsAnswer> totals(0x5A);
     EXPECT_EQ(readTotals(*scripted.device, totals.record), 0) << answer;
-    EXPECT_TRUE(wholeUntouched(totals, 0x5A)) << answer;
-    Guarded<FiscalMemoryInfo> memory = guardedWith<FiscalMemoryInfo>(0x5A);
+    EXPECT_TRUE(totals.allUntouched()) << answer;
+    MarkedRecord<FiscalMemoryInfo> memory(0x5A);
     EXPECT_EQ(readFiscalMemory(*scripted.device, memory.record), 0) << answer;
-    EXPECT_TRUE(wholeUntouched(memory, 0x5A)) << answer;
-    Guarded<PortInfo> port = guardedWith<PortInfo>(0x5A);
+    EXPECT_TRUE(memory.allUntouched()) << answer;
+    MarkedRecord<PortInfo> port(0x5A);
     EXPECT_EQ(readPortInfo(*scripted.device, port.record), 0) << answer;
-    EXPECT_TRUE(wholeUntouched(port, 0x5A)) << answer;
+    EXPECT_TRUE(port.allUntouched()) << answer;
   }
 }
 
@@ -364,10 +327,10 @@ TEST_F(IdentificationCodes, ReaderCodesFailOnSilenceAndWithoutARecord) {
       {TAVO_CODE_PORT_INFO_READ, answerFrame("$ICOM1")},
   };
   for (const Case& c : cases) {
-    unsigned char record[sizeof(TotalsAnswer)];
-    std::memset(record, 0x5A, sizeof record);
+    MarkedRecord<unsigned char[sizeof(TotalsAnswer)]> marked;
+    unsigned char* record = marked.record;
     EXPECT_EQ(tavo_ioctrl(c.code, record, 0, 0), -1) << c.code;
-    EXPECT_TRUE(untouched(record, sizeof record, 0x5A)) << c.code;
+    EXPECT_TRUE(marked.recordUntouched()) << c.code;
     // Without a record the answer is not even read: it is still there after.
     transport->serve(c.answer);
     EXPECT_EQ(tavo_ioctrl(c.code, nullptr, 0, 0), -1) << c.code;

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "commands/device/display.h"
+#include "tests/unit/frame_cases.h"
+#include "tests/unit/marked_record.h"
 #include "tests/unit/printer_fixture.h"
-#include "tests/unit/sales_test_support.h"
 
 namespace tavo {
 namespace testing {
@@ -69,11 +70,11 @@ TEST(DisplayFrames, NothingIsWrittenWithoutATransport) {
 
 class DisplayEAnswer : public ::testing::Test {
  protected:
-  void SetUp() override { std::memset(&record, 0x55, sizeof record); }
   int32_t read() { return readEAnswer(*scripted.device, record); }
   void serve(const std::string& bytes) { scripted.transport->serve(bytes); }
   ScriptedDevice scripted;
-  EQuery record;
+  MarkedRecord<EQuery> marked;
+  EQuery& record = marked.record;
 };
 
 TEST_F(DisplayEAnswer, ParamsBeforeTheTagTextAfterIt) {
@@ -81,7 +82,9 @@ TEST_F(DisplayEAnswer, ParamsBeforeTheTagTextAfterIt) {
   ASSERT_EQ(read(), 1);
   EXPECT_STREQ(record.eParams, "1;2");
   EXPECT_STREQ(record.eText, "some text; with/separators\r");
-  EXPECT_EQ(record.eNumber, 0x55555555);
+  EXPECT_TRUE(marked.untouched(record.eNumber));
+  EXPECT_TRUE(marked.untouched(record.pad1));
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(DisplayEAnswer, ASecondTagBelongsToTheText) {
@@ -102,15 +105,14 @@ TEST_F(DisplayEAnswer, WithoutTheTagOnlyTheParamsAreWritten) {
   serve(answerFrame("1;2#R3"));
   EXPECT_EQ(read(), 0);
   EXPECT_STREQ(record.eParams, "");
-  EXPECT_EQ(static_cast<unsigned char>(record.eText[0]), 0x55);
+  EXPECT_TRUE(marked.untouched(record.eText));
 }
 
 TEST_F(DisplayEAnswer, NoAnswerOrNoFrameStartLeavesTheRecord) {
   EXPECT_EQ(read(), 0);
   serve("garbage#Zx\\");
   EXPECT_EQ(read(), 0);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) ASSERT_EQ(bytes[i], 0x55) << i;
+  EXPECT_TRUE(marked.recordUntouched());
 }
 
 TEST_F(DisplayEAnswer, LongTextsAreCutToTheirFields) {
@@ -118,7 +120,8 @@ TEST_F(DisplayEAnswer, LongTextsAreCutToTheirFields) {
   ASSERT_EQ(read(), 1);
   EXPECT_STREQ(record.eParams, "1234");
   EXPECT_EQ(std::string(record.eText), repeated('t', 255));
-  EXPECT_EQ(record.pad1[0], 0x55);
+  EXPECT_TRUE(marked.untouched(record.pad1));
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(DisplayEAnswer, AnAnswerCutBeforeItsFrameEndLeavesAnEmptyText) {

@@ -6,28 +6,11 @@
 
 #include "commands/device/information.h"
 #include "tests/unit/printer_fixture.h"
-#include "tests/unit/sales_test_support.h"
+#include "tests/unit/reader_fixture.h"
 
 namespace tavo {
 namespace testing {
 namespace {
-
-// A record full of a marker byte, as a caller who did not clear it.
-template <typename Record>
-Record marked(unsigned char marker = 0x55) {
-  Record record;
-  std::memset(&record, marker, sizeof record);
-  return record;
-}
-
-template <typename Record>
-bool untouched(const Record& record, unsigned char marker = 0x55) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) {
-    if (bytes[i] != marker) return false;
-  }
-  return true;
-}
 
 TEST(InfoQueryRequest, SendsTheSubCodeWithoutChecksum) {
   struct Case {
@@ -53,28 +36,27 @@ TEST(InfoQueryRequest, NothingWithoutATransport) {
   EXPECT_EQ(sendInfoQuery(device, request), 0);
 }
 
-class InfoReaders : public ::testing::Test {
- protected:
-  void answer(const std::string& body) { scripted.transport->serve(answerFrame(body)); }
-  OnlineFDev& device() { return *scripted.device; }
-  ScriptedDevice scripted;
-};
+using InfoReaders = ReaderTest;
 
 TEST_F(InfoReaders, Code43StoresNineNumbersInOrder) {
   answer("$I1;2;3;4;5;6;7;8;9");
-  InfoAnswer43 r = marked<InfoAnswer43>();
-  ASSERT_EQ(readInfo43(device(), r), 1);
-  const int32_t* numbers = &r.number1;
+  MarkedRecord<InfoAnswer43> marked;
+  ASSERT_EQ(readInfo43(device(), marked.record), 1);
+  const InfoAnswer43& r = marked.record;
+  const int32_t numbers[] = {r.number1, r.number2, r.number3, r.number4, r.number5,
+                             r.number6, r.number7, r.number8, r.number9};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(numbers[i], i + 1) << i;
   int32_t atOffset16;
   std::memcpy(&atOffset16, reinterpret_cast<const char*>(&r) + 16, sizeof atOffset16);
   EXPECT_EQ(atOffset16, 5);
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(InfoReaders, Code53) {
   answer("$Iname;a;b/c\rd;4;-5;6;7");
-  InfoAnswer53 r = marked<InfoAnswer53>();
-  ASSERT_EQ(readInfo53(device(), r), 1);
+  MarkedRecord<InfoAnswer53> marked;
+  ASSERT_EQ(readInfo53(device(), marked.record), 1);
+  const InfoAnswer53& r = marked.record;
   EXPECT_STREQ(r.text1, "name");
   EXPECT_STREQ(r.text2, "a");
   EXPECT_STREQ(r.text3, "b");
@@ -84,27 +66,44 @@ TEST_F(InfoReaders, Code53) {
   EXPECT_EQ(r.number2, -5);
   EXPECT_EQ(r.number3, 6);
   EXPECT_EQ(r.number4, 7);
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(InfoReaders, Code54) {
   answer("$I1;2;3;t1;t2;10;11;12;13;14;15;16;17;18;19;t3;t4;t5;");
-  InfoAnswer54 r = marked<InfoAnswer54>();
-  ASSERT_EQ(readInfo54(device(), r), 1);
+  MarkedRecord<InfoAnswer54> marked;
+  ASSERT_EQ(readInfo54(device(), marked.record), 1);
+  const InfoAnswer54& r = marked.record;
   EXPECT_EQ(r.number1, 1);
+  EXPECT_EQ(r.number2, 2);
   EXPECT_EQ(r.number3, 3);
   EXPECT_STREQ(r.text1, "t1");
   EXPECT_STREQ(r.text2, "t2");
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.numbers[i], 10 + i);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.numbers[i], 10 + i) << i;
   EXPECT_STREQ(r.text3, "t3");
   EXPECT_STREQ(r.text4, "t4");
   EXPECT_STREQ(r.text5, "t5");
+  EXPECT_TRUE(marked.nothingWrittenBehind());
+}
+
+TEST_F(InfoReaders, Code55) {
+  answer("$Ia;b;c;d\r");
+  MarkedRecord<InfoAnswer55> marked;
+  ASSERT_EQ(readInfo55(device(), marked.record), 1);
+  const InfoAnswer55& r = marked.record;
+  EXPECT_STREQ(r.text1, "a");
+  EXPECT_STREQ(r.text2, "b");
+  EXPECT_STREQ(r.text3, "c");
+  EXPECT_STREQ(r.text4, "d");
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(InfoReaders, Code55CutsALongFieldTo19Characters) {
   const std::string longField(25, 'L');
   answer("$I" + longField + ";b;c;d\r");
-  InfoAnswer55 r = marked<InfoAnswer55>();
-  ASSERT_EQ(readInfo55(device(), r), 1);
+  MarkedRecord<InfoAnswer55> marked;
+  ASSERT_EQ(readInfo55(device(), marked.record), 1);
+  const InfoAnswer55& r = marked.record;
   EXPECT_EQ(std::string(r.text1), std::string(19, 'L'));
   // The field keeps a terminator in its last byte so it never runs into
   // the next one.
@@ -115,64 +114,96 @@ TEST_F(InfoReaders, Code55CutsALongFieldTo19Characters) {
 
 TEST_F(InfoReaders, Code56) {
   answer("$Itext;1;2;3;4;5");
-  InfoAnswer56 r = marked<InfoAnswer56>();
-  ASSERT_EQ(readInfo56(device(), r), 1);
+  MarkedRecord<InfoAnswer56> marked;
+  ASSERT_EQ(readInfo56(device(), marked.record), 1);
+  const InfoAnswer56& r = marked.record;
   EXPECT_STREQ(r.text1, "text");
   EXPECT_EQ(r.number1, 1);
+  EXPECT_EQ(r.number2, 2);
+  EXPECT_EQ(r.number3, 3);
+  EXPECT_EQ(r.number4, 4);
   EXPECT_EQ(r.number5, 5);
+  EXPECT_TRUE(marked.nothingWrittenBehind());
+}
+
+TEST_F(InfoReaders, Code57) {
+  answer("$I-12;7");
+  MarkedRecord<InfoAnswer57> marked;
+  ASSERT_EQ(readInfo57(device(), marked.record), 1);
+  EXPECT_EQ(marked.record.number1, -12);
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(InfoReaders, Code58AndCode62) {
   answer("$I1;2;3;4;5;6;7");
-  InfoAnswer58 r58 = marked<InfoAnswer58>();
-  ASSERT_EQ(readInfo58(device(), r58), 1);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(r58.numbers[i], i + 1);
+  MarkedRecord<InfoAnswer58> r58;
+  ASSERT_EQ(readInfo58(device(), r58.record), 1);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(r58.record.numbers[i], i + 1) << i;
+  EXPECT_TRUE(r58.nothingWrittenBehind());
 
   answer("$I1;2;3;4;5;6;7;8");
-  InfoAnswer62 r62 = marked<InfoAnswer62>();
-  ASSERT_EQ(readInfo62(device(), r62), 1);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(r62.numbers[i], i + 1);
+  MarkedRecord<InfoAnswer62> r62;
+  ASSERT_EQ(readInfo62(device(), r62.record), 1);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(r62.record.numbers[i], i + 1) << i;
+  EXPECT_TRUE(r62.nothingWrittenBehind());
 }
 
 TEST_F(InfoReaders, Code60) {
   answer("$I1;2;3;t1;t2;10;11;12;13;14;15;16;17;18;19;a;b;c;d;e/");
-  InfoAnswer60 r = marked<InfoAnswer60>();
-  ASSERT_EQ(readInfo60(device(), r), 1);
+  MarkedRecord<InfoAnswer60> marked;
+  ASSERT_EQ(readInfo60(device(), marked.record), 1);
+  const InfoAnswer60& r = marked.record;
+  EXPECT_EQ(r.number1, 1);
   EXPECT_EQ(r.number2, 2);
+  EXPECT_EQ(r.number3, 3);
   EXPECT_STREQ(r.text1, "t1");
   EXPECT_STREQ(r.text2, "t2");
-  EXPECT_EQ(r.numbers[0], 10);
-  EXPECT_EQ(r.numbers[9], 19);
+  EXPECT_TRUE(marked.untouched(r.pad1));  // the gap is not written
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.numbers[i], 10 + i) << i;
   EXPECT_STREQ(r.text3, "a");
+  EXPECT_STREQ(r.text4, "b");
+  EXPECT_STREQ(r.text5, "c");
+  EXPECT_STREQ(r.text6, "d");
   EXPECT_STREQ(r.text7, "e");
-  EXPECT_EQ(r.pad1[0], 0x55);  // the gap is not written
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(InfoReaders, Code61KeepsSeparatorsInItsTextUpToCR) {
-  answer("$I0;1;2;3;4;5;6;7;8;9;a;b/c\rrest");
-  InfoAnswer61 r = marked<InfoAnswer61>();
-  ASSERT_EQ(readInfo61(device(), r), 1);
-  EXPECT_EQ(r.numbers[9], 9);
+  answer("$I10;11;12;13;14;15;16;17;18;19;a;b/c\rrest");
+  MarkedRecord<InfoAnswer61> marked;
+  ASSERT_EQ(readInfo61(device(), marked.record), 1);
+  const InfoAnswer61& r = marked.record;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.numbers[i], 10 + i) << i;
   EXPECT_STREQ(r.text1, "a;b/c");
+  EXPECT_TRUE(marked.untouched(r.pad1));
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(InfoReaders, Code64TextsUpToCR) {
   answer("$I7;t1;t2;a;b\rc/d\r1;2;3");
-  InfoAnswer64 r = marked<InfoAnswer64>();
-  ASSERT_EQ(readInfo64(device(), r), 1);
+  MarkedRecord<InfoAnswer64> marked;
+  ASSERT_EQ(readInfo64(device(), marked.record), 1);
+  const InfoAnswer64& r = marked.record;
   EXPECT_EQ(r.number1, 7);
   EXPECT_STREQ(r.text1, "t1");
   EXPECT_STREQ(r.text2, "t2");
   EXPECT_STREQ(r.text3, "a;b");
   EXPECT_STREQ(r.text4, "c/d");
+  EXPECT_TRUE(marked.untouched(r.pad1));
   EXPECT_EQ(r.number2, 1);
+  EXPECT_EQ(r.number3, 2);
   EXPECT_EQ(r.number4, 3);
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(InfoReaders, Code64WithoutCRReadsItsNumbersWhereTheTextsWouldBegin) {
   answer("$I7;t1;t2;4;5;6");
-  InfoAnswer64 r = marked<InfoAnswer64>();
-  ASSERT_EQ(readInfo64(device(), r), 1);
+  MarkedRecord<InfoAnswer64> marked;
+  ASSERT_EQ(readInfo64(device(), marked.record), 1);
+  const InfoAnswer64& r = marked.record;
+  EXPECT_EQ(r.number1, 7);
+  EXPECT_STREQ(r.text1, "t1");
+  EXPECT_STREQ(r.text2, "t2");
   EXPECT_STREQ(r.text3, "");
   EXPECT_STREQ(r.text4, "");
   EXPECT_EQ(r.number2, 4);
@@ -184,44 +215,46 @@ TEST_F(InfoReaders, Code64WithoutCRReadsItsNumbersWhereTheTextsWouldBegin) {
 // every field after that is missing.
 TEST_F(InfoReaders, FieldsMissingFromAShortAnswerAreMinusOneAndEmpty) {
   answer("$Itext;1;");
-  InfoAnswer56 r = marked<InfoAnswer56>();
-  ASSERT_EQ(readInfo56(device(), r), 1);
-  EXPECT_STREQ(r.text1, "text");
-  EXPECT_EQ(r.number1, 1);
-  EXPECT_EQ(r.number3, -1);
-  EXPECT_EQ(r.number5, -1);
+  MarkedRecord<InfoAnswer56> r56;
+  ASSERT_EQ(readInfo56(device(), r56.record), 1);
+  EXPECT_STREQ(r56.record.text1, "text");
+  EXPECT_EQ(r56.record.number1, 1);
+  EXPECT_EQ(r56.record.number2, -1);
+  EXPECT_EQ(r56.record.number3, -1);
+  EXPECT_EQ(r56.record.number5, -1);
 
   answer("$Ia;");
-  InfoAnswer55 r55 = marked<InfoAnswer55>();
-  ASSERT_EQ(readInfo55(device(), r55), 1);
-  EXPECT_STREQ(r55.text1, "a");
-  EXPECT_STREQ(r55.text3, "");
-  EXPECT_STREQ(r55.text4, "");
-  EXPECT_EQ(r55.text4[19], '\0');
+  MarkedRecord<InfoAnswer55> r55;
+  ASSERT_EQ(readInfo55(device(), r55.record), 1);
+  EXPECT_STREQ(r55.record.text1, "a");
+  EXPECT_STREQ(r55.record.text2, "");
+  EXPECT_STREQ(r55.record.text3, "");
+  EXPECT_STREQ(r55.record.text4, "");
+  EXPECT_EQ(r55.record.text4[19], '\0');
 }
 
 TEST_F(InfoReaders, AZFrameBeforeTheAnswerIsSkipped) {
   answer("1#Zbusy");
   answer("$I42");
-  InfoAnswer57 r = marked<InfoAnswer57>();
-  ASSERT_EQ(readInfo57(device(), r), 1);
-  EXPECT_EQ(r.number1, 42);
+  MarkedRecord<InfoAnswer57> marked;
+  ASSERT_EQ(readInfo57(device(), marked.record), 1);
+  EXPECT_EQ(marked.record.number1, 42);
 }
 
 TEST_F(InfoReaders, NoAnswerOrNoTagLeavesTheRecordUntouched) {
-  InfoAnswer53 silent = marked<InfoAnswer53>();
-  EXPECT_EQ(readInfo53(device(), silent), 0);
-  EXPECT_TRUE(untouched(silent));
+  MarkedRecord<InfoAnswer53> silent;
+  EXPECT_EQ(readInfo53(device(), silent.record), 0);
+  EXPECT_TRUE(silent.recordUntouched());
 
   answer("#X1;2;3");
-  InfoAnswer43 wrongTag = marked<InfoAnswer43>();
-  EXPECT_EQ(readInfo43(device(), wrongTag), 0);
-  EXPECT_TRUE(untouched(wrongTag));
+  MarkedRecord<InfoAnswer43> wrongTag;
+  EXPECT_EQ(readInfo43(device(), wrongTag.record), 0);
+  EXPECT_TRUE(wrongTag.recordUntouched());
 
   OnlineFDev noTransport(0);
-  InfoAnswer64 r = marked<InfoAnswer64>();
-  EXPECT_EQ(readInfo64(noTransport, r), 0);
-  EXPECT_TRUE(untouched(r));
+  MarkedRecord<InfoAnswer64> unsent;
+  EXPECT_EQ(readInfo64(noTransport, unsent.record), 0);
+  EXPECT_TRUE(unsent.recordUntouched());
 }
 
 // Every text of every layout at far more than its room: each stays in its
@@ -230,55 +263,65 @@ TEST_F(InfoReaders, OverlongTextsNeverRunIntoTheNextField) {
   const std::string t(400, 'T');
   {
     answer("$I" + t + ";" + t + ";" + t + ";" + t + ";" + t + ";1;2;3;4");
-    InfoAnswer53 r = marked<InfoAnswer53>();
-    ASSERT_EQ(readInfo53(device(), r), 1);
+    MarkedRecord<InfoAnswer53> marked;
+    const InfoAnswer53& r = marked.record;
+    ASSERT_EQ(readInfo53(device(), marked.record), 1);
     EXPECT_EQ(std::string(r.text1), std::string(59, 'T'));
     EXPECT_EQ(std::string(r.text5), std::string(99, 'T'));
     EXPECT_EQ(r.number1, 1);
     EXPECT_EQ(r.number4, 4);
+    EXPECT_TRUE(marked.nothingWrittenBehind());
   }
   {
     answer("$I1;2;3;" + t + ";" + t + ";0;1;2;3;4;5;6;7;8;9;" + t + ";" + t + ";" + t + ";");
-    InfoAnswer54 r = marked<InfoAnswer54>();
-    ASSERT_EQ(readInfo54(device(), r), 1);
+    MarkedRecord<InfoAnswer54> marked;
+    const InfoAnswer54& r = marked.record;
+    ASSERT_EQ(readInfo54(device(), marked.record), 1);
     EXPECT_EQ(std::string(r.text2), std::string(29, 'T'));
     EXPECT_EQ(r.numbers[0], 0);
     EXPECT_EQ(std::string(r.text5), std::string(19, 'T'));
+    EXPECT_TRUE(marked.nothingWrittenBehind());
   }
   {
     answer("$I" + t + ";1;2;3;4;5");
-    InfoAnswer56 r = marked<InfoAnswer56>();
-    ASSERT_EQ(readInfo56(device(), r), 1);
-    EXPECT_EQ(r.number1, 1);
+    MarkedRecord<InfoAnswer56> marked;
+    ASSERT_EQ(readInfo56(device(), marked.record), 1);
+    EXPECT_EQ(marked.record.number1, 1);
   }
   {
     answer("$I1;2;3;" + t + ";" + t + ";0;1;2;3;4;5;6;7;8;9;" + t + ";" + t + ";" + t + ";" + t +
            ";" + t + ";");
-    InfoAnswer60 r = marked<InfoAnswer60>();
-    ASSERT_EQ(readInfo60(device(), r), 1);
+    MarkedRecord<InfoAnswer60> marked;
+    const InfoAnswer60& r = marked.record;
+    ASSERT_EQ(readInfo60(device(), marked.record), 1);
     EXPECT_EQ(std::string(r.text2), std::string(19, 'T'));
-    EXPECT_EQ(r.pad1[0], 0x55);
+    EXPECT_TRUE(marked.untouched(r.pad1));
     EXPECT_EQ(r.numbers[0], 0);
     EXPECT_EQ(std::string(r.text7), std::string(19, 'T'));
+    EXPECT_TRUE(marked.nothingWrittenBehind());
   }
   {
     answer("$I0;1;2;3;4;5;6;7;8;9;" + t + "\r");
-    InfoAnswer61 r = marked<InfoAnswer61>();
-    ASSERT_EQ(readInfo61(device(), r), 1);
+    MarkedRecord<InfoAnswer61> marked;
+    const InfoAnswer61& r = marked.record;
+    ASSERT_EQ(readInfo61(device(), marked.record), 1);
     EXPECT_EQ(std::string(r.text1), std::string(29, 'T'));
-    EXPECT_EQ(r.pad1[0], 0x55);
+    EXPECT_TRUE(marked.untouched(r.pad1));
+    EXPECT_TRUE(marked.nothingWrittenBehind());
   }
   {
     answer("$I1;" + t + ";" + t + ";" + t + "\r" + t + "\r2;3;4");
-    InfoAnswer64 r = marked<InfoAnswer64>();
-    ASSERT_EQ(readInfo64(device(), r), 1);
+    MarkedRecord<InfoAnswer64> marked;
+    const InfoAnswer64& r = marked.record;
+    ASSERT_EQ(readInfo64(device(), marked.record), 1);
     EXPECT_EQ(std::string(r.text1), std::string(18, 'T'));
     EXPECT_EQ(std::string(r.text2), std::string(13, 'T'));
     EXPECT_EQ(std::string(r.text3), std::string(15, 'T'));
     EXPECT_EQ(std::string(r.text4), std::string(20, 'T'));
-    EXPECT_EQ(r.pad1[0], 0x55);
+    EXPECT_TRUE(marked.untouched(r.pad1));
     EXPECT_EQ(r.number2, 2);
     EXPECT_EQ(r.number4, 4);
+    EXPECT_TRUE(marked.nothingWrittenBehind());
   }
 }
 
@@ -307,10 +350,9 @@ TEST_F(InfoCodes, Codes57And59AreTheSameReader) {
 
 TEST_F(InfoCodes, EveryReaderFailsWithoutAnAnswer) {
   for (int32_t code : {43, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 64}) {
-    char record[512];
-    std::memset(record, 0x55, sizeof record);
-    EXPECT_EQ(tavo_ioctrl(code, record, 0, 0), -1) << code;
-    EXPECT_TRUE(untouched(record)) << code;
+    MarkedRecord<unsigned char[512]> marked;
+    EXPECT_EQ(tavo_ioctrl(code, marked.record, 0, 0), -1) << code;
+    EXPECT_TRUE(marked.recordUntouched()) << code;
   }
 }
 

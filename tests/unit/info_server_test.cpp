@@ -7,6 +7,7 @@
 
 #include "commands/device/server_settings.h"
 #include "tests/unit/printer_fixture.h"
+#include "tests/unit/reader_fixture.h"
 #include "tests/unit/sales_test_support.h"
 
 namespace tavo {
@@ -120,44 +121,38 @@ TEST(ServerFrames, NothingIsWrittenWithoutATransport) {
 
 // --- Readers -----------------------------------------------------------------
 
-class ServerReaders : public ::testing::Test {
- protected:
-  void answer(const std::string& body) { scripted.transport->serve(answerFrame(body)); }
-  OnlineFDev& device() { return *scripted.device; }
-  ScriptedDevice scripted;
-};
+using ServerReaders = ReaderTest;
 
 TEST_F(ServerReaders, ServerAddressKeepsSeparatorsUpToCR) {
   answer("?SERW3;https://e.pl/a;b\r");
-  ServerAddress r;
-  std::memset(&r, 0x55, sizeof r);
-  ASSERT_EQ(readServer(device(), r), 1);
-  EXPECT_EQ(r.serverNumber, 3);
-  EXPECT_STREQ(r.serverAddress, "https://e.pl/a;b");
+  MarkedRecord<ServerAddress> marked;
+  ASSERT_EQ(readServer(device(), marked.record), 1);
+  EXPECT_EQ(marked.record.serverNumber, 3);
+  EXPECT_STREQ(marked.record.serverAddress, "https://e.pl/a;b");
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(ServerReaders, ServerAddressIsCutToItsField) {
   answer("?SERW1;" + repeated('s', 400) + "\r");
-  ServerAddress r;
-  std::memset(&r, 0x55, sizeof r);
-  ASSERT_EQ(readServer(device(), r), 1);
-  EXPECT_EQ(std::string(r.serverAddress), repeated('s', 299));
+  MarkedRecord<ServerAddress> marked;
+  ASSERT_EQ(readServer(device(), marked.record), 1);
+  EXPECT_EQ(std::string(marked.record.serverAddress), repeated('s', 299));
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(ServerReaders, ServerAddressWithoutCRIsEmpty) {
   answer("?SERW1;no line end");
-  ServerAddress r;
-  std::memset(&r, 0x55, sizeof r);
-  ASSERT_EQ(readServer(device(), r), 1);
-  EXPECT_STREQ(r.serverAddress, "");
+  MarkedRecord<ServerAddress> marked;
+  ASSERT_EQ(readServer(device(), marked.record), 1);
+  EXPECT_STREQ(marked.record.serverAddress, "");
 }
 
 TEST_F(ServerReaders, UsbTextsInWireOrder) {
   answer("?usbA;C;B;D;7;8;e;f;g;h;");
-  UsbSettings r;
-  std::memset(&r, 0x55, sizeof r);
-  ASSERT_EQ(readUsb(device(), r), 1);
-  EXPECT_EQ(r.param1, 0x55555555);  // not filled
+  MarkedRecord<UsbSettings> marked;
+  const UsbSettings& r = marked.record;
+  ASSERT_EQ(readUsb(device(), marked.record), 1);
+  EXPECT_TRUE(marked.untouched(r.param1));  // not filled
   EXPECT_STREQ(r.text1, "A");
   EXPECT_STREQ(r.text2, "B");
   EXPECT_STREQ(reinterpret_cast<const char*>(&r) + 14, "C");  // text3 at offset 14
@@ -165,36 +160,41 @@ TEST_F(ServerReaders, UsbTextsInWireOrder) {
   EXPECT_EQ(r.number1, 7);
   EXPECT_EQ(r.number2, 8);
   EXPECT_STREQ(r.text5, "e");
+  EXPECT_STREQ(r.text6, "f");
+  EXPECT_STREQ(r.text7, "g");
   EXPECT_STREQ(r.text8, "h");
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(ServerReaders, UsbTextsAreCutToTheirFields) {
   answer("?usbAAAAAA;CCCCCC;BBBBBB;DDDDDD;7;8;eeeee;fffff;ggggg;hhhhh;");
-  UsbSettings r;
-  std::memset(&r, 0x55, sizeof r);
-  ASSERT_EQ(readUsb(device(), r), 1);
+  MarkedRecord<UsbSettings> marked;
+  const UsbSettings& r = marked.record;
+  ASSERT_EQ(readUsb(device(), marked.record), 1);
   EXPECT_STREQ(r.text1, "AAAA");
   EXPECT_STREQ(r.text2, "BBBB");
   EXPECT_STREQ(r.text3, "CCCC");
   EXPECT_STREQ(r.text4, "DDDD");
   EXPECT_EQ(r.number1, 7);
+  EXPECT_EQ(r.number2, 8);
   EXPECT_STREQ(r.text5, "eee");
+  EXPECT_STREQ(r.text6, "fff");
+  EXPECT_STREQ(r.text7, "ggg");
   EXPECT_STREQ(r.text8, "hhh");
+  EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
 TEST_F(ServerReaders, NoAnswerOrWrongTagLeavesTheRecord) {
-  ServerAddress server;
-  std::memset(&server, 0x55, sizeof server);
-  EXPECT_EQ(readServer(device(), server), 0);
+  MarkedRecord<ServerAddress> server;
+  EXPECT_EQ(readServer(device(), server.record), 0);
   answer("@SERW1;x\r");
-  EXPECT_EQ(readServer(device(), server), 0);
-  EXPECT_EQ(server.serverNumber, 0x55555555);
+  EXPECT_EQ(readServer(device(), server.record), 0);
+  EXPECT_TRUE(server.recordUntouched());
 
-  UsbSettings usb;
-  std::memset(&usb, 0x55, sizeof usb);
+  MarkedRecord<UsbSettings> usb;
   answer("@usbA;B");
-  EXPECT_EQ(readUsb(device(), usb), 0);
-  EXPECT_EQ(usb.number1, 0x55555555);
+  EXPECT_EQ(readUsb(device(), usb.record), 0);
+  EXPECT_TRUE(usb.recordUntouched());
 }
 
 // --- Through tavo_ioctrl ---------------------------------------------------------

@@ -2,45 +2,20 @@
 // fields and what it leaves alone.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
+#include "tests/unit/marked_record.h"
 #include "tests/unit/printer_fixture.h"
 
 namespace tavo {
 namespace testing {
 namespace {
 
-constexpr unsigned char kUntouched = 0x55;
-constexpr unsigned char kMarker = 0xEE;
-
-// The record with marker bytes right behind it: a copy that runs past the
-// record's end shows in the markers.
-struct GuardedAnswer {
-  PAnswer record;
-  unsigned char marker[16];
-};
-
 class ReportPAnswer : public PrinterTest {
  protected:
-  ReportPAnswer() {
-    std::memset(&answer.record, kUntouched, sizeof answer.record);
-    std::memset(answer.marker, kMarker, sizeof answer.marker);
-  }
   int32_t read() { return tavo_ioctrl(TAVO_CODE_P_ANSWER_READ, &answer.record, 0, 0); }
-  bool recordUntouched() const {
-    PAnswer expected;
-    std::memset(&expected, kUntouched, sizeof expected);
-    return std::memcmp(&expected, &answer.record, sizeof expected) == 0;
-  }
-  bool markersUntouched() const {
-    for (unsigned char byte : answer.marker) {
-      if (byte != kMarker) return false;
-    }
-    return true;
-  }
 
-  GuardedAnswer answer;
+  MarkedRecord<PAnswer> answer;
 };
 
 TEST_F(ReportPAnswer, ReadsTheAnswerToThe1pFrame) {
@@ -50,7 +25,7 @@ TEST_F(ReportPAnswer, ReadsTheAnswerToThe1pFrame) {
   EXPECT_STREQ(answer.record.text1, "ab");
   EXPECT_STREQ(answer.record.text2, "cd");
   EXPECT_EQ(answer.record.number, 7);
-  EXPECT_TRUE(markersUntouched());
+  EXPECT_TRUE(answer.nothingWrittenBehind());
 }
 
 // What the reader does not accept leaves the record as the caller left it.
@@ -73,14 +48,14 @@ TEST_F(ReportPAnswer, FailsWithoutItsTagAndLeavesTheRecordAlone) {
     transport->purge();
     transport->serve(c.served);
     EXPECT_EQ(read(), -1);
-    EXPECT_TRUE(recordUntouched());
+    EXPECT_TRUE(answer.recordUntouched());
   }
 }
 
 TEST_F(ReportPAnswer, FailsWithoutATransport) {
   device().detachTransport();
   EXPECT_EQ(read(), -1);
-  EXPECT_TRUE(recordUntouched());
+  EXPECT_TRUE(answer.recordUntouched());
 }
 
 // Missing fields come back empty and as -1; the last field present stops at
@@ -91,7 +66,7 @@ TEST_F(ReportPAnswer, AShortAnswerLeavesTheMissingFieldsEmpty) {
   EXPECT_EQ(std::string(answer.record.text1), "ab");
   EXPECT_STREQ(answer.record.text2, "");
   EXPECT_EQ(answer.record.number, -1);
-  EXPECT_TRUE(markersUntouched());
+  EXPECT_TRUE(answer.nothingWrittenBehind());
 }
 
 TEST_F(ReportPAnswer, OverLongTextsAreCutToTheirFields) {
@@ -102,7 +77,7 @@ TEST_F(ReportPAnswer, OverLongTextsAreCutToTheirFields) {
   EXPECT_EQ(std::string(answer.record.text2, sizeof answer.record.text2),
             std::string(10, 'y') + '\0');
   EXPECT_EQ(answer.record.number, 12);
-  EXPECT_TRUE(markersUntouched());
+  EXPECT_TRUE(answer.nothingWrittenBehind());
 }
 
 // Texts are kept in the printer's character set, not translated back.

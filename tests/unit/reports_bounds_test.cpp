@@ -10,21 +10,12 @@
 #include <string>
 
 #include "commands/reports/custom_reports.h"
+#include "tests/unit/frame_cases.h"
 #include "tests/unit/printer_fixture.h"
 
 namespace tavo {
 namespace testing {
 namespace {
-
-std::string frame(const std::string& body, const char* checksum) {
-  return "\x1bP" + body + checksum + "\x1b\\";
-}
-
-std::string repeated(const std::string& piece, size_t times) {
-  std::string text;
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
 
 // n bytes of 'A', followed by CR when it stands for a text line.
 std::string as(size_t n) { return std::string(n, 'A'); }

@@ -8,50 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/frame_cases.h"
 #include "tests/unit/printer_fixture.h"
 
 namespace tavo {
 namespace testing {
 namespace {
 
-// ESC 'P' body checksum ESC '\', the checksum written out by hand.
-std::string frame(const std::string& body, const char* checksum) {
-  return "\x1bP" + body + checksum + "\x1b\\";
-}
-
-std::string repeated(const std::string& piece, size_t times) {
-  std::string text;
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
-
 const std::string kCrs5(5, '\r');
 const std::string kCrs3(3, '\r');
 
-template <typename Record>
-struct FrameCase {
-  const char* name;
-  int32_t code;
-  void (*fill)(Record&);
-  std::string body;
-  const char* checksum;
-};
-
 class ReportFrameTest : public PrinterTest {
  protected:
-  // Each case starts from a zeroed record, as a till that clears its
-  // records first would send it.
-  template <typename Record>
+  // The frames code `Code` sends through tavo_ioctrl, one zeroed record per
+  // case.
+  template <typename Record, int32_t Code>
   void expectFrames(const std::vector<FrameCase<Record>>& cases) {
-    for (const FrameCase<Record>& c : cases) {
-      SCOPED_TRACE(c.name);
-      Record record;
-      std::memset(&record, 0, sizeof record);
-      c.fill(record);
-      transport->clearWritten();
-      EXPECT_EQ(tavo_ioctrl(c.code, &record, 0, 0), 0);
-      EXPECT_EQ(transport->written(), frame(c.body, c.checksum));
-    }
+    tavo::testing::expectFrames<Record>(throughCode<Record>(Code, *transport), cases);
   }
 };
 
@@ -60,15 +33,15 @@ class ReportFrameTest : public PrinterTest {
 using ReportDailyFrames = ReportFrameTest;
 
 TEST_F(ReportDailyFrames, DailyReport) {
-  expectFrames<DailyReportRequest>({
-      {"no date, no texts", 100, [](DailyReportRequest&) {}, "0#r", "9e"},
-      {"month and day are not looked at without a year", 100,
+  expectFrames<DailyReportRequest, 100>({
+      {"no date, no texts", [](DailyReportRequest&) {}, "0#r", "9e"},
+      {"month and day are not looked at without a year",
        [](DailyReportRequest& r) {
          std::strcpy(r.month, "05");
          std::strcpy(r.day, "17");
        },
        "0#r", "9e"},
-      {"dated with both texts", 100,
+      {"dated with both texts",
        [](DailyReportRequest& r) {
          std::strcpy(r.year, "24");
          std::strcpy(r.month, "05");
@@ -77,15 +50,15 @@ TEST_F(ReportDailyFrames, DailyReport) {
          std::strcpy(r.text2, "Kasa nr 2");
        },
        "1;24;05;17#rZMIANA 1\rKasa nr 2\r", "b6"},
-      {"an empty month stays between its separators", 100,
+      {"an empty month stays between its separators",
        [](DailyReportRequest& r) {
          std::strcpy(r.year, "24");
          std::strcpy(r.day, "17");
        },
        "1;24;;17#r", "a4"},
-      {"the second text moves up when the first is empty", 100,
+      {"the second text moves up when the first is empty",
        [](DailyReportRequest& r) { std::strcpy(r.text2, "Kasa 2"); }, "0#rKasa 2\r", "b9"},
-      {"Polish letters go out in the printer's character set", 100,
+      {"Polish letters go out in the printer's character set",
        [](DailyReportRequest& r) {
          std::strcpy(r.text1,
                      "\xA3\xF3"
@@ -111,9 +84,9 @@ TEST_F(ReportDailyFrames, Utf8TextsArriveInThePrintersCharacterSet) {
 }
 
 TEST_F(ReportDailyFrames, PeriodicReportByDate) {
-  expectFrames<PeriodicReportRequest>({
-      {"every field empty", 103, [](PeriodicReportRequest&) {}, ";;;;;;0#o", "83"},
-      {"a whole range with both texts", 103,
+  expectFrames<PeriodicReportRequest, 103>({
+      {"every field empty", [](PeriodicReportRequest&) {}, ";;;;;;0#o", "83"},
+      {"a whole range with both texts",
        [](PeriodicReportRequest& r) {
          std::strcpy(r.fromYear, "24");
          std::strcpy(r.fromMonth, "01");
@@ -126,23 +99,23 @@ TEST_F(ReportDailyFrames, PeriodicReportByDate) {
          std::strcpy(r.text2, "K2");
        },
        "24;01;01;24;01;31;2#oMIESIECZNY\rK2\r", "eb"},
-      {"a negative kind keeps its sign", 103, [](PeriodicReportRequest& r) { r.reportKind = -1; },
+      {"a negative kind keeps its sign", [](PeriodicReportRequest& r) { r.reportKind = -1; },
        ";;;;;;-1#o", "af"},
-      {"report numbers are not sent", 103,
+      {"report numbers are not sent",
        [](PeriodicReportRequest& r) {
          std::strcpy(r.fromNumber, "1");
          std::strcpy(r.toNumber, "9");
        },
        ";;;;;;0#o", "83"},
-      {"the second text alone", 103, [](PeriodicReportRequest& r) { std::strcpy(r.text2, "X"); },
+      {"the second text alone", [](PeriodicReportRequest& r) { std::strcpy(r.text2, "X"); },
        ";;;;;;0#oX\r", "d6"},
   });
 }
 
 TEST_F(ReportDailyFrames, PeriodicReportByNumber) {
-  expectFrames<PeriodicReportRequest>({
-      {"empty numbers still send both slashes", 104, [](PeriodicReportRequest&) {}, "0#o//", "83"},
-      {"a range with its first text", 104,
+  expectFrames<PeriodicReportRequest, 104>({
+      {"empty numbers still send both slashes", [](PeriodicReportRequest&) {}, "0#o//", "83"},
+      {"a range with its first text",
        [](PeriodicReportRequest& r) {
          r.reportKind = 1;
          std::strcpy(r.fromNumber, "5");
@@ -150,15 +123,15 @@ TEST_F(ReportDailyFrames, PeriodicReportByNumber) {
          std::strcpy(r.text1, "OKRES");
        },
        "1#o5/20/OKRES\r", "f8"},
-      {"dates are not sent", 104,
+      {"dates are not sent",
        [](PeriodicReportRequest& r) {
          std::strcpy(r.fromYear, "24");
          std::strcpy(r.toDay, "31");
        },
        "0#o//", "83"},
-      {"a negative kind keeps its sign", 104, [](PeriodicReportRequest& r) { r.reportKind = -3; },
+      {"a negative kind keeps its sign", [](PeriodicReportRequest& r) { r.reportKind = -3; },
        "-3#o//", "ad"},
-      {"both texts after the range", 104,
+      {"both texts after the range",
        [](PeriodicReportRequest& r) {
          std::strcpy(r.text1, "A");
          std::strcpy(r.text2, "B");
@@ -172,9 +145,9 @@ TEST_F(ReportDailyFrames, PeriodicReportByNumber) {
 using ReportCustomFrames = ReportFrameTest;
 
 TEST_F(ReportCustomFrames, KReport) {
-  expectFrames<KReportRequest>({
-      {"empty texts as bare CRs", 101, [](KReportRequest&) {}, "0#k\r\r", "87"},
-      {"the optional third text", 101,
+  expectFrames<KReportRequest, 101>({
+      {"empty texts as bare CRs", [](KReportRequest&) {}, "0#k\r\r", "87"},
+      {"the optional third text",
        [](KReportRequest& r) {
          r.reportKind = 3;
          std::strcpy(r.text1, "AB");
@@ -182,16 +155,16 @@ TEST_F(ReportCustomFrames, KReport) {
          std::strcpy(r.text3, "EF");
        },
        "3#kAB\rCD\rEF\r", "8e"},
-      {"a negative kind keeps its sign", 101, [](KReportRequest& r) { r.reportKind = -2; },
-       "-2#k\r\r", "a8"},
+      {"a negative kind keeps its sign", [](KReportRequest& r) { r.reportKind = -2; }, "-2#k\r\r",
+       "a8"},
   });
 }
 
 TEST_F(ReportCustomFrames, FReport) {
-  expectFrames<FReportRequest>({
-      {"every line and amount even when empty", 102, [](FReportRequest&) {},
+  expectFrames<FReportRequest, 102>({
+      {"every line and amount even when empty", [](FReportRequest&) {},
        "8;4;4#f\r\r" + std::string(18, '\r') + repeated("0/", 23) + "\r\r\r", "90"},
-      {"the third text comes after the sixth, the kind is not read", 102,
+      {"the third text comes after the sixth, the kind is not read",
        [](FReportRequest& r) {
          r.reportKind = 99;
          std::strcpy(r.text1, "T1");
@@ -200,7 +173,7 @@ TEST_F(ReportCustomFrames, FReport) {
          std::strcpy(r.text6, "T6");
        },
        "8;4;4#fT1\rT2\r" + std::string(18, '\r') + repeated("0/", 23) + "\r\rT6\rT3\r", "9b"},
-      {"lines and amounts in order, amounts above 2^31 and negative", 102,
+      {"lines and amounts in order, amounts above 2^31 and negative",
        [](FReportRequest& r) {
          std::strcpy(r.lineTexts[0], "L1");
          std::strcpy(r.lineTexts[15], "L16");
@@ -219,10 +192,10 @@ TEST_F(ReportCustomFrames, FReport) {
 }
 
 TEST_F(ReportCustomFrames, MReport) {
-  expectFrames<MReportRequest>({
-      {"all counts zero: five texts, eight fixed amounts, three texts", 111, [](MReportRequest&) {},
+  expectFrames<MReportRequest, 111>({
+      {"all counts zero: five texts, eight fixed amounts, three texts", [](MReportRequest&) {},
        "0;0;0;212#m" + kCrs5 + repeated("0/", 8) + kCrs3, "8b"},
-      {"the fixed amounts and texts in their order", 111,
+      {"the fixed amounts and texts in their order",
        [](MReportRequest& r) {
          for (int i = 0; i < 5; ++i) r.amounts[i] = (i + 1) * 100;
          r.amount6 = 600;
@@ -238,7 +211,7 @@ TEST_F(ReportCustomFrames, MReport) {
          std::strcpy(r.text8, "t8");
        },
        "0;0;0;212#mt1\rt2\rt3\rt4\rt5\r1/2/3/4/5/6/7/8/t6\rt7\rt8\r", "8b"},
-      {"two C entries: numbers before the mnemonic, texts and amounts after", 111,
+      {"two C entries: numbers before the mnemonic, texts and amounts after",
        [](MReportRequest& r) {
          r.cCount = 2;
          r.cNumbers[0] = 7;
@@ -249,7 +222,7 @@ TEST_F(ReportCustomFrames, MReport) {
          r.cAmounts[1] = 250;
        },
        "0;0;2;212;7;9#m" + kCrs5 + "C7\rC9\r" + repeated("0/", 5) + "1/2.50/0/0/0/" + kCrs3, "a1"},
-      {"one A entry: its two amounts stand around the seventh", 111,
+      {"one A entry: its two amounts stand around the seventh",
        [](MReportRequest& r) {
          r.aCount = 1;
          std::strcpy(r.aTexts[0], "A1");
@@ -260,14 +233,14 @@ TEST_F(ReportCustomFrames, MReport) {
          r.amount8 = 800;
        },
        "1;0;0;212#m" + kCrs5 + "A1\r" + repeated("0/", 5) + "6/1/7/2/8/" + kCrs3, "fd"},
-      {"B entries are texts only", 111,
+      {"B entries are texts only",
        [](MReportRequest& r) {
          r.bCount = 2;
          std::strcpy(r.bTexts[0], "B1");
          std::strcpy(r.bTexts[1], "B2");
        },
        "0;2;0;212#m" + kCrs5 + "B1\rB2\r" + repeated("0/", 8) + kCrs3, "8a"},
-      {"texts go C, A, B; amounts C before the sixth, A around the seventh", 111,
+      {"texts go C, A, B; amounts C before the sixth, A around the seventh",
        [](MReportRequest& r) {
          r.aCount = r.bCount = r.cCount = 1;
          r.cNumbers[0] = 5;
@@ -280,7 +253,7 @@ TEST_F(ReportCustomFrames, MReport) {
        },
        "1;1;1;212;5#m" + kCrs5 + "C\rA\rB\r" + repeated("0/", 5) + "0.03/0/0.01/0/0.02/0/" + kCrs3,
        "f8"},
-      {"cCount 17: sixteen numbers, then an empty value; sixteen texts and amounts", 111,
+      {"cCount 17: sixteen numbers, then an empty value; sixteen texts and amounts",
        [](MReportRequest& r) {
          r.cCount = 17;
          for (int i = 0; i < 16; ++i) r.cNumbers[i] = i + 1;
@@ -290,7 +263,7 @@ TEST_F(ReportCustomFrames, MReport) {
        "0;0;17;212;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;#m" + kCrs5 + std::string(15, '\r') +
            "X16\r" + repeated("0/", 20) + "16/0/0/0/" + kCrs3,
        "d9"},
-      {"A and B counts above 32 go out unchanged, only 32 entries are read", 111,
+      {"A and B counts above 32 go out unchanged, only 32 entries are read",
        [](MReportRequest& r) {
          r.aCount = 33;
          r.bCount = 40;
@@ -302,7 +275,7 @@ TEST_F(ReportCustomFrames, MReport) {
        "33;40;0;212#m" + kCrs5 + std::string(31, '\r') + "A32\r" + std::string(31, '\r') + "B32\r" +
            repeated("0/", 6) + repeated("0/", 31) + "1/0/" + repeated("0/", 31) + "2/0/" + kCrs3,
        "8f"},
-      {"negative counts keep their sign and add no entries", 111,
+      {"negative counts keep their sign and add no entries",
        [](MReportRequest& r) {
          r.aCount = -1;
          r.bCount = -2;
@@ -312,7 +285,7 @@ TEST_F(ReportCustomFrames, MReport) {
          std::strcpy(r.aTexts[0], "A");
        },
        "-1;-2;-3;212#m" + kCrs5 + repeated("0/", 8) + kCrs3, "a6"},
-      {"amounts above 2^31 in full", 111,
+      {"amounts above 2^31 in full",
        [](MReportRequest& r) {
          r.amount6 = 2147483648LL + 50;
          r.amount8 = 300000000000LL;
@@ -326,24 +299,15 @@ TEST_F(ReportCustomFrames, MReport) {
 using CashAndPrintoutFrames = ReportFrameTest;
 
 TEST_F(CashAndPrintoutFrames, CashInAndOut) {
-  expectFrames<CashMoveRequest>({
-      {"cash in without texts", 112, [](CashMoveRequest& r) { r.amount = 1250; }, "0#i12.50/",
-       "82"},
-      {"the second text alone is not sent", 113,
-       [](CashMoveRequest& r) {
-         r.amount = 1250;
-         std::strcpy(r.text2, "RAZEM");
-       },
-       "0#d12.50/", "8f"},
-      {"the first text alone ends with two CRs", 112,
+  expectFrames<CashMoveRequest, 112>({
+      {"cash in without texts", [](CashMoveRequest& r) { r.amount = 1250; }, "0#i12.50/", "82"},
+      {"the first text alone ends with two CRs",
        [](CashMoveRequest& r) {
          r.amount = 100;
          std::strcpy(r.text1, "KASJER 1");
        },
        "0#i1/KASJER 1\r\r", "8e"},
-      {"a negative amount keeps its sign", 113, [](CashMoveRequest& r) { r.amount = -50; },
-       "0#d-0.50/", "91"},
-      {"both texts and an amount above 2^31", 112,
+      {"both texts and an amount above 2^31",
        [](CashMoveRequest& r) {
          r.param1 = 3;
          r.amount = 2147483648LL + 50;
@@ -351,19 +315,29 @@ TEST_F(CashAndPrintoutFrames, CashInAndOut) {
          std::strcpy(r.text2, "B");
        },
        "3#i21474836.98/A\rB\r", "8c"},
-      {"a negative parameter keeps its sign", 113, [](CashMoveRequest& r) { r.param1 = -1; },
-       "-1#d0/", "bb"},
+  });
+  expectFrames<CashMoveRequest, 113>({
+      {"the second text alone is not sent",
+       [](CashMoveRequest& r) {
+         r.amount = 1250;
+         std::strcpy(r.text2, "RAZEM");
+       },
+       "0#d12.50/", "8f"},
+      {"a negative amount keeps its sign", [](CashMoveRequest& r) { r.amount = -50; }, "0#d-0.50/",
+       "91"},
+      {"a negative parameter keeps its sign", [](CashMoveRequest& r) { r.param1 = -1; }, "-1#d0/",
+       "bb"},
   });
 }
 
 TEST_F(CashAndPrintoutFrames, TReport) {
-  expectFrames<TReportRequest>({
-      {"no texts", 108, [](TReportRequest&) {}, "0#t", "98"},
-      {"the second text alone moves up", 108,
-       [](TReportRequest& r) { std::strcpy(r.text2, "NOTA"); }, "0#tNOTA\r", "81"},
-      {"the first text alone", 108, [](TReportRequest& r) { std::strcpy(r.text1, "A"); }, "0#tA\r",
+  expectFrames<TReportRequest, 108>({
+      {"no texts", [](TReportRequest&) {}, "0#t", "98"},
+      {"the second text alone moves up", [](TReportRequest& r) { std::strcpy(r.text2, "NOTA"); },
+       "0#tNOTA\r", "81"},
+      {"the first text alone", [](TReportRequest& r) { std::strcpy(r.text1, "A"); }, "0#tA\r",
        "d4"},
-      {"both texts", 108,
+      {"both texts",
        [](TReportRequest& r) {
          std::strcpy(r.text1, "A");
          std::strcpy(r.text2, "B");
@@ -373,14 +347,14 @@ TEST_F(CashAndPrintoutFrames, TReport) {
 }
 
 TEST_F(CashAndPrintoutFrames, PrRequest) {
-  expectFrames<PrRequest>({
-      {"empty texts still send two CRs", 109,
+  expectFrames<PrRequest, 109>({
+      {"empty texts still send two CRs",
        [](PrRequest& r) {
          r.number1 = 1;
          r.number2 = 2;
        },
        "@PR1/2/\r\r", "be"},
-      {"numbers and texts", 109,
+      {"numbers and texts",
        [](PrRequest& r) {
          r.number1 = 10;
          r.number2 = -20;
@@ -392,15 +366,15 @@ TEST_F(CashAndPrintoutFrames, PrRequest) {
 }
 
 TEST_F(CashAndPrintoutFrames, PmrRequest) {
-  expectFrames<PmrRequest>({
-      {"the first int32 is not read", 110,
+  expectFrames<PmrRequest, 110>({
+      {"the first int32 is not read",
        [](PmrRequest& r) {
          r.reserved1 = 77;
          r.number1 = 1;
          r.number2 = 2;
        },
        "@PMR1/2/\r\r", "f3"},
-      {"numbers and texts", 110,
+      {"numbers and texts",
        [](PmrRequest& r) {
          r.number1 = 3;
          r.number2 = 4;
@@ -412,16 +386,18 @@ TEST_F(CashAndPrintoutFrames, PmrRequest) {
 }
 
 TEST_F(CashAndPrintoutFrames, PAndQFrames) {
-  expectFrames<PFrameRequest>({
-      {"#p with its parameter", 500,
+  expectFrames<PFrameRequest, 500>({
+      {"#p with its parameter",
        [](PFrameRequest& r) {
          r.param1 = 4;
          std::strcpy(r.text1, "A");
          std::strcpy(r.text2, "B");
        },
        "4#pA\rB\r", "9b"},
-      {"#p with empty texts", 500, [](PFrameRequest&) {}, "0#p\r\r", "9c"},
-      {"#q does not read the parameter", 501,
+      {"#p with empty texts", [](PFrameRequest&) {}, "0#p\r\r", "9c"},
+  });
+  expectFrames<PFrameRequest, 501>({
+      {"#q does not read the parameter",
        [](PFrameRequest& r) {
          r.param1 = 9;
          std::strcpy(r.text1, "A");
@@ -436,15 +412,15 @@ TEST_F(CashAndPrintoutFrames, PAndQFrames) {
 using ReportRangeFrames = ReportFrameTest;
 
 TEST_F(ReportRangeFrames, ByNumber) {
-  expectFrames<ORangeRequest>({
-      {"two numbers and an empty option", 106,
+  expectFrames<ORangeRequest, 106>({
+      {"two numbers and an empty option",
        [](ORangeRequest& r) {
          r.selector = 1;
          r.fromNumber = 5;
          r.toNumber = 20;
        },
        "1$o5/20//", "9d"},
-      {"numbers above 2^31 in full", 106,
+      {"numbers above 2^31 in full",
        [](ORangeRequest& r) {
          r.selector = 2;
          r.fromNumber = 3000000000LL;
@@ -452,14 +428,14 @@ TEST_F(ReportRangeFrames, ByNumber) {
          std::strcpy(r.option, "AB");
        },
        "2$o3000000000/9007199254740993/AB/", "a5"},
-      {"negative numbers down to the lowest int64", 106,
+      {"negative numbers down to the lowest int64",
        [](ORangeRequest& r) {
          r.selector = 1;
          r.fromNumber = std::numeric_limits<int64_t>::min();
          r.toNumber = -1;
        },
        "1$o-9223372036854775808/-1//", "ae"},
-      {"the range texts are not sent", 106,
+      {"the range texts are not sent",
        [](ORangeRequest& r) {
          std::strcpy(r.fromText, "X");
          std::strcpy(r.toText, "Y");
@@ -469,10 +445,10 @@ TEST_F(ReportRangeFrames, ByNumber) {
 }
 
 TEST_F(ReportRangeFrames, ByText) {
-  expectFrames<ORangeRequest>({
-      {"empty texts as bare CRs, the slash always", 105, [](ORangeRequest& r) { r.selector = 1; },
+  expectFrames<ORangeRequest, 105>({
+      {"empty texts as bare CRs, the slash always", [](ORangeRequest& r) { r.selector = 1; },
        "1$o\r\r/", "aa"},
-      {"texts and option; the numbers are not sent", 105,
+      {"texts and option; the numbers are not sent",
        [](ORangeRequest& r) {
          r.selector = 4;
          r.fromNumber = 5;

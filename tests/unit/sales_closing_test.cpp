@@ -11,12 +11,6 @@ namespace tavo {
 namespace testing {
 namespace {
 
-std::string times(const std::string& piece, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
 // --- "$x" ------------------------------------------------------------------
 
 TEST(SalesTransactionEnd, Frames) {
@@ -24,7 +18,7 @@ TEST(SalesTransactionEnd, Frames) {
       endTransaction,
       {
           {"all zero", [](TransactionEnd&) {},
-           "5;0;1;0;0;0;0;0;0;0;0$x" + times("\r", 9) + times("0/", 9)},
+           "5;0;1;0;0;0;0;0;0;0;0$x" + repeated("\r", 9) + repeated("0/", 9)},
           {"filled",
            [](TransactionEnd& r) {
              r.discountKind = 4;
@@ -56,7 +50,7 @@ TEST(SalesTransactionEnd, Frames) {
              fillWithoutTerminator(r.headLine);
              r.headLine[0] = '\0';
            },
-           "5;0;1;0;0;0;0;0;0;0;0$x" + times("\r", 9) + times("0/", 9)},
+           "5;0;1;0;0;0;0;0;0;0;0$x" + repeated("\r", 9) + repeated("0/", 9)},
           {"no terminator anywhere",
            [](TransactionEnd& r) {
              fillWithoutTerminator(r.headLine, 'h');
@@ -64,8 +58,8 @@ TEST(SalesTransactionEnd, Frames) {
              fillWithoutTerminator(r.shortLines, 's');
            },
            "5;0;1;0;0;0;0;0;0;0;0$x" + repeated('h', 40) + "\r" +
-               times(repeated('l', 41) + "\r", 5) + times(repeated('s', 17) + "\r", 3) +
-               times("0/", 9)},
+               repeated(repeated('l', 41) + "\r", 5) + repeated(repeated('s', 17) + "\r", 3) +
+               repeated("0/", 9)},
       });
 }
 
@@ -251,13 +245,13 @@ void overfullExt(TransactionEndExt& r) {
 }
 
 std::string overfullExtBody() {
-  std::string body = "9;0;0;0;0;40;33;0;20;0;0;" + times("4;", 16) + "$y";
+  std::string body = "9;0;0;0;0;40;33;0;20;0;0;" + repeated("4;", 16) + "$y";
   body += repeated('1', 9) + "\r" + repeated('2', 33) + "\r" + repeated('3', 513) + "\r";
-  body += times(repeated('l', 41) + "\r", 3);
-  body += times(repeated('c', 25) + "\r", 16);
-  body += times(repeated('n', 4) + "\r", 32) + times(repeated('q', 16) + "\r", 32);
-  body += times(repeated('N', 4) + "\r", 32) + times(repeated('Q', 16) + "\r", 32);
-  body += "0/0/0/0/" + times("1/", 16) + "0/" + times("2/", 32) + times("3/", 32);
+  body += repeated(repeated('l', 41) + "\r", 3);
+  body += repeated(repeated('c', 25) + "\r", 16);
+  body += repeated(repeated('n', 4) + "\r", 32) + repeated(repeated('q', 16) + "\r", 32);
+  body += repeated(repeated('N', 4) + "\r", 32) + repeated(repeated('Q', 16) + "\r", 32);
+  body += "0/0/0/0/" + repeated("1/", 16) + "0/" + repeated("2/", 32) + repeated("3/", 32);
   return body;
 }
 

@@ -10,12 +10,6 @@ namespace tavo {
 namespace testing {
 namespace {
 
-std::string times(const std::string& piece, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
 void tenHeaderLines(InvoiceBegin& r) {
   r.lineCount = 10;
   r.param4 = 4;
@@ -33,16 +27,16 @@ TEST(SalesInvoiceBegin, Frames) {
       beginInvoice,
       {
           {"count 10 sends eight lines and the count as given", tenHeaderLines,
-           "1;10;1;4;5;0;7;0;0;10;11$h\r" + kEightHeaderLines + times("\r", 7)},
+           "1;10;1;4;5;0;7;0;0;10;11$h\r" + kEightHeaderLines + repeated("\r", 7)},
           {"first number replaces the first text",
            [](InvoiceBegin& r) {
              r.firstNumber = 57;
              setText(r.firstText, "ignored");
            },
-           "1;0;1;0;0;0;0;0;0;0;0$h57\r" + times("\r", 7)},
+           "1;0;1;0;0;0;0;0;0;0;0$h57\r" + repeated("\r", 7)},
           {"first text when the number is 0",
            [](InvoiceBegin& r) { setText(r.firstText, "Nabywca"); },
-           "1;0;1;0;0;0;0;0;0;0;0$hNabywca\r" + times("\r", 7)},
+           "1;0;1;0;0;0;0;0;0;0;0$hNabywca\r" + repeated("\r", 7)},
           {"text lines in order, INNA like any other",
            [](InvoiceBegin& r) {
              r.lineCount = 1;
@@ -59,7 +53,7 @@ TEST(SalesInvoiceBegin, Frames) {
              r.lineCount = -4;
              setText(r.lines[0], "H");
            },
-           "1;-4;1;0;0;0;0;0;0;0;0$h\r" + times("\r", 7)},
+           "1;-4;1;0;0;0;0;0;0;0;0$h\r" + repeated("\r", 7)},
           {"no terminator anywhere",
            [](InvoiceBegin& r) {
              fillWithoutTerminator(r.lines, 'l');
@@ -74,9 +68,9 @@ TEST(SalesInvoiceBegin, Frames) {
              r.lineCount = 8;
            },
            "1;8;1;0;0;0;0;0;0;0;0$h" + repeated('f', 59) + "\r" +
-               times(repeated('l', 61) + "\r", 8) + repeated('1', 15) + "\r" + repeated('2', 18) +
-               "\r" + repeated('3', 21) + "\r" + repeated('4', 28) + "\r" + repeated('5', 28) +
-               "\r" + repeated('6', 31) + "\r" + repeated('7', 28) + "\r"},
+               repeated(repeated('l', 61) + "\r", 8) + repeated('1', 15) + "\r" +
+               repeated('2', 18) + "\r" + repeated('3', 21) + "\r" + repeated('4', 28) + "\r" +
+               repeated('5', 28) + "\r" + repeated('6', 31) + "\r" + repeated('7', 28) + "\r"},
       });
 }
 
@@ -84,7 +78,7 @@ TEST(SalesInvoiceBegin, AltDiffersOnlyInTheFirstParameter) {
   expectFrames<InvoiceBegin>(
       beginInvoiceAlt, {
                            {"alt", tenHeaderLines,
-                            "0;10;1;4;5;0;7;0;0;10;11$h\r" + kEightHeaderLines + times("\r", 7)},
+                            "0;10;1;4;5;0;7;0;0;10;11$h\r" + kEightHeaderLines + repeated("\r", 7)},
                        });
 }
 
@@ -133,7 +127,7 @@ TEST(SalesInvoiceEnd, Frames) {
                          r.lineCount = 3;
                        },
                        "0;0;3;0;0;1;0;0;0$e" + repeated('f', 9) + "\r" +
-                           times(repeated('l', 61) + "\r", 3) + repeated('1', 30) + "\r" +
+                           repeated(repeated('l', 61) + "\r", 3) + repeated('1', 30) + "\r" +
                            repeated('2', 41) + "\r" + repeated('3', 45) + "\r" + "0/0/0/"},
                   });
 }
@@ -143,7 +137,7 @@ TEST(SalesInvoiceDetails, Frames) {
       sendInvoiceDetails,
       {
           {"all zero: twelve parameters and eight lone line breaks", [](InvoiceDetails&) {},
-           "0;0;0;0;;;;0;0;0;0;0@c" + times("\r", 8)},
+           "0;0;0;0;;;;0;0;0;0;0@c" + repeated("\r", 8)},
           {"filled, codes converted like texts",
            [](InvoiceDetails& r) {
              r.param1 = 1;

@@ -1,65 +1,13 @@
 #pragma once
-// Shared by the sales and device command tests: the exact bytes a request
-// frame must have on the wire, and a table runner that builds one frame per
-// case from a zeroed record on a fresh scripted device.
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstdio>
+// Shared by the sales and device command tests: the frame tables, and the
+// fillers of the caller's text fields.
+#include <cstddef>
 #include <cstring>
-#include <string>
-#include <vector>
 
-#include "tests/unit/scripted_transport.h"
+#include "tests/unit/frame_cases.h"
 
 namespace tavo {
 namespace testing {
-
-// ESC 'P' body, the two hex digits of the XOR of the body's bytes started
-// from 0xFF, ESC '\'.
-inline std::string checksummed(const std::string& body) {
-  uint8_t sum = 0xFF;
-  for (char c : body) sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(c));
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02x", sum);
-  return std::string("\x1bP") + body + hex + "\x1b\\";
-}
-
-inline std::string unchecksummed(const std::string& body) {
-  return std::string("\x1bP") + body + "\x1b\\";
-}
-
-inline std::string repeated(char c, size_t count) { return std::string(count, c); }
-
-template <typename Record>
-using RecordCommand = int32_t (*)(OnlineFDev&, Record&);
-
-template <typename Record>
-struct FrameCase {
-  const char* name;
-  void (*setup)(Record&);
-  std::string body;  // what lies between ESC 'P' and the checksum
-};
-
-// What `command` writes for a record that is all zero apart from `setup`.
-template <typename Record>
-std::string frameFor(RecordCommand<Record> command, void (*setup)(Record&)) {
-  ScriptedDevice scripted;
-  Record record;
-  std::memset(&record, 0, sizeof record);
-  setup(record);
-  const int32_t written = command(*scripted.device, record);
-  EXPECT_EQ(written, static_cast<int32_t>(scripted.transport->written().size()));
-  EXPECT_EQ(scripted.transport->writes().size(), 1u);
-  return scripted.transport->written();
-}
-
-template <typename Record>
-void expectFrames(RecordCommand<Record> command, const std::vector<FrameCase<Record>>& cases) {
-  for (const FrameCase<Record>& c : cases) {
-    EXPECT_EQ(frameFor(command, c.setup), checksummed(c.body)) << c.name;
-  }
-}
 
 // Fills every byte of a text field without leaving a terminator in it.
 template <size_t N>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "tests/unit/frame_cases.h"
 #include "tests/unit/printer_fixture.h"
-#include "tests/unit/sales_test_support.h"
 
 namespace tavo {
 namespace testing {

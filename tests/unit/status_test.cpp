@@ -178,6 +178,39 @@ TEST_F(StatusTest, ExtendedStatusSkipsZFrames) {
   EXPECT_EQ(status.statusBits[7], 1);
 }
 
+// One status bit at a time, so a bit stored in another bit's field fails.
+TEST_F(StatusTest, ExtendedStatusPutsEachBitInItsOwnField) {
+  struct BitCase {
+    const char* bytes;  // the four hexadecimal bytes after the numbers
+    ExtendedStatus expected;
+  };
+  const BitCase cases[] = {
+      {"40000000", {1, 2, 3, {}, 0, 0, 0, 0, 1}},  // byte 1, bit 6
+      {"80000000", {1, 2, 3, {}, 0, 0, 0, 1, 0}},  // byte 1, bit 7
+      {"00400000", {1, 2, 3, {}, 0, 0, 1, 0, 0}},  // byte 2, bit 6
+      {"00800000", {1, 2, 3, {}, 0, 1, 0, 0, 0}},  // byte 2, bit 7
+      {"00008000", {1, 2, 3, {}, 1, 0, 0, 0, 0}},  // byte 3, bit 7
+      // Byte 4, bits 7 down to 0, in statusBits[0] up to statusBits[7].
+      {"00000080", {1, 2, 3, {1, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0}},
+      {"00000040", {1, 2, 3, {0, 1, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0}},
+      {"00000020", {1, 2, 3, {0, 0, 1, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0}},
+      {"00000010", {1, 2, 3, {0, 0, 0, 1, 0, 0, 0, 0}, 0, 0, 0, 0, 0}},
+      {"00000008", {1, 2, 3, {0, 0, 0, 0, 1, 0, 0, 0}, 0, 0, 0, 0, 0}},
+      {"00000004", {1, 2, 3, {0, 0, 0, 0, 0, 1, 0, 0}, 0, 0, 0, 0, 0}},
+      {"00000002", {1, 2, 3, {0, 0, 0, 0, 0, 0, 1, 0}, 0, 0, 0, 0, 0}},
+      {"00000001", {1, 2, 3, {0, 0, 0, 0, 0, 0, 0, 1}, 0, 0, 0, 0, 0}},
+      // The other bits of bytes 1 to 3 are not kept anywhere.
+      {"3F3F7F00", {1, 2, 3, {}, 0, 0, 0, 0, 0}},
+  };
+  for (const BitCase& c : cases) {
+    transport->serve(answerFrame(std::string("@s1;2;3;") + c.bytes));
+    ExtendedStatus status;
+    std::memset(&status, 0x55, sizeof status);
+    ASSERT_EQ(readExtendedStatus(device(), status), 1) << c.bytes;
+    EXPECT_EQ(std::memcmp(&status, &c.expected, sizeof status), 0) << c.bytes;
+  }
+}
+
 struct HexCase {
   const char* answer;
   ExtendedStatus expected;

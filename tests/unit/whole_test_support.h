@@ -115,14 +115,6 @@ class WholeDocumentTest : public ::testing::Test {
   std::unique_ptr<CapturedLog> log;
 };
 
-// The bytes `command` writes for `record`, built on a scratch device.
-template <typename Record>
-std::string frameOf(int32_t (*command)(OnlineFDev&, Record&), Record record) {
-  ScriptedDevice scratch;
-  command(*scratch.device, record);
-  return scratch.transport->written();
-}
-
 inline std::vector<std::string> concat(std::vector<std::string> a,
                                        const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
