@@ -2,7 +2,6 @@
 // opens, the total the closing command must leave, the comparison after the
 // closing, and the check on demand (code 215).
 #include "api/amount_verification.h"
-#include "commands/sales/amount_check.h"
 
 #include <gtest/gtest.h>
 
@@ -13,48 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "commands/sales/amount_check.h"
 #include "tests/unit/printer_fixture.h"
+#include "tests/unit/totals_answers.h"
 
 namespace tavo {
 namespace testing {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Amounts = std::array<int64_t, 7>;
-
-const std::string kReceiptSelect = "\x1bP243;0$r97\x1b\\";
-const std::string kReceiptTotalsRequest = "\x1bP23#s\x1b\\";
-const std::string kInvoiceSelect = "\x1bP243;1$r96\x1b\\";
-const std::string kInvoiceTotalsRequest = "\x1bP22#s\x1b\\";
-
-const std::string kNoTotalsMessage = "Brak danych por\xF3wnania kwoty";
-const std::string kWrongTotalsMessage =
-    "B\xB3\xB9"
-    "d por\xF3wnania kwoty";
-
-// Grosze as the printer writes them, with two decimals.
-std::string amountText(int64_t grosze) {
-  const bool negative = grosze < 0;
-  const uint64_t magnitude =
-      negative ? 0 - static_cast<uint64_t>(grosze) : static_cast<uint64_t>(grosze);
-  std::string cents = std::to_string(magnitude % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;
-}
-
-// The "#X" answer of the totals query: the seven amounts that make the
-// printer's totals are the fields 18 to 24; everything else is filler.
-std::string totalsAnswer(const Amounts& amounts) {
-  std::string body = "#X11;12;13;14;15;16;17;18;19;";
-  for (int i = 0; i < 7; ++i) body += "9.99;";
-  body += "20;";
-  for (int64_t amount : amounts) body += amountText(amount) + ";";
-  body += "77.77;ABC1234567890";
-  return answerFrame(body);
-}
-
-std::string totalsAnswer(int64_t total) { return totalsAnswer(Amounts{total, 0, 0, 0, 0, 0, 0}); }
-
 constexpr int64_t kUnchanged = std::numeric_limits<int64_t>::min();
 
 class AmountVerificationTest : public PrinterTest {
@@ -365,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        kReceiptRead,
                        751,
-                       {kWrongTotalsMessage}},
+                       {kTotalsDifferMessage}},
         ComparisonCase{
             "receipt unreadable", 202, 1, 0, 0, "", false, kReceiptRead, -1, {kNoTotalsMessage}},
         ComparisonCase{
@@ -377,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No document mode: the stored end total is compared, nothing is read.
         ComparisonCase{"no mode, stored match", 202, 0, 0, 750, "", true, {}, 750, {}},
         ComparisonCase{
-            "no mode, stored zero", 211, 0, 0, 0, "", false, {}, 0, {kWrongTotalsMessage}},
+            "no mode, stored zero", 211, 0, 0, 0, "", false, {}, 0, {kTotalsDifferMessage}},
         ComparisonCase{"no mode, stored -1", 213, 0, 0, -1, "", false, {}, -1, {kNoTotalsMessage}},
         // Invoice closings read the invoice totals whatever the mode.
         ComparisonCase{
@@ -393,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        kInvoiceRead,
                        749,
-                       {kWrongTotalsMessage}}));
+                       {kTotalsDifferMessage}}));
 
 // --- Whole verified documents --------------------------------------------------------------
 
@@ -418,7 +384,7 @@ TEST_F(AmountVerificationTest, VerifiedReceiptWithDiscount) {
   EXPECT_EQ(state().expectedTotal, 725);
   answerTotals(750);  // the printer booked it without the discount
   EXPECT_FALSE(verifyClosingTotals(device(), 202));
-  EXPECT_EQ(log->messages(), Strings{kWrongTotalsMessage});
+  EXPECT_EQ(log->messages(), Strings{kTotalsDifferMessage});
 }
 
 TEST_F(AmountVerificationTest, SecondClosingComparesAgainstItsOwnAmountOnly) {
@@ -519,7 +485,7 @@ TEST_F(VerifiedDocumentTest, ReceiptWithAClosingDiscount) {
   // The same closing once more, booked without the discount.
   script({kNoAnswer, kReady, kExecuted, kNoAnswer, totalsAnswer(750)});
   EXPECT_EQ(call(202, &end), -1);
-  EXPECT_EQ(log->messages(), Strings{kWrongTotalsMessage});
+  EXPECT_EQ(log->messages(), Strings{kTotalsDifferMessage});
 }
 
 TEST_F(VerifiedDocumentTest, TotalsMissingAfterTheClosing) {
@@ -592,7 +558,7 @@ TEST_F(VerifiedDocumentTest, AmountCheckOnAnItemLineLeavesAZeroStartTotal) {
   // No document mode: the stored end total (0) is compared with 250.
   script({kNoAnswer, kReady, kExecuted});
   EXPECT_EQ(call(202, &end), -1);
-  EXPECT_EQ(log->messages(), Strings{kWrongTotalsMessage});
+  EXPECT_EQ(log->messages(), Strings{kTotalsDifferMessage});
 }
 
 TEST_F(VerifiedDocumentTest, TwoClosingsInOneDocument) {
@@ -633,7 +599,7 @@ TEST_F(VerifiedDocumentTest, WrappingReceiptTotalsFailTheComparison) {
   script({kNoAnswer, kReady, kExecuted, kNoAnswer,
           totalsAnswer(Amounts{2147483000, 1000, 0, 0, 0, 0, 0})});
   EXPECT_EQ(call(202, &end), -1);
-  EXPECT_EQ(log->messages(), Strings{kWrongTotalsMessage});
+  EXPECT_EQ(log->messages(), Strings{kTotalsDifferMessage});
 }
 
 using VerifiedReceiptOverTcpTest = TcpPrinterTest;
@@ -661,7 +627,7 @@ TEST_F(VerifiedReceiptOverTcpTest, ReceiptBookedForExactlyItsAmount) {
   ASSERT_EQ(tavo_ioctrl(200, opening, 0, TAVO_AMOUNT_CHECK), 0);
   EXPECT_EQ(tavo_ioctrl(202, &end, 0, 0), -1);
   const Strings messages = loggedMessages();
-  EXPECT_EQ(std::count(messages.begin(), messages.end(), kWrongTotalsMessage), 1);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), kTotalsDifferMessage), 1);
 }
 
 // --- Code 215 ----------------------------------------------------------------------------

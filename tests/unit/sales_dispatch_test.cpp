@@ -10,6 +10,7 @@
 #include "api/transaction_state.h"
 #include "tavo.h"
 #include "tests/unit/sales_test_support.h"
+#include "tests/unit/totals_answers.h"
 
 namespace tavo {
 namespace testing {
@@ -20,12 +21,6 @@ constexpr char kDlePaperOut = 0x76;  // online but out of paper
 constexpr char kEnqExecuted = 0x64;  // last command executed
 
 const int32_t kClosingCodes[] = {202, 211, 213, 302, 306, 307};
-
-std::string times(const std::string& piece, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
 
 // Room for the largest sales record, zeroed per call.
 struct AnyRecord {
@@ -64,7 +59,7 @@ TEST_F(SalesDispatch, EachCodeSendsItsFrame) {
   const std::string itemLine = checksummed("0;0;0^l\r\r0\r/0/0/");
   const std::string receiptEnd = checksummed("0;0;0;0;0;0$e\r0/0/0/");
   const std::string transactionEnd =
-      checksummed("5;0;1;0;0;0;0;0;0;0;0$x" + times("\r", 9) + times("0/", 9));
+      checksummed("5;0;1;0;0;0;0;0;0;0;0$x" + repeated("\r", 9) + repeated("0/", 9));
   struct Case {
     int32_t code;
     std::string frame;
@@ -88,13 +83,13 @@ TEST_F(SalesDispatch, EachCodeSendsItsFrame) {
       {217, checksummed("0$l0\r0\rP/0/0/")},
       {218, checksummed("@e\r")},
       {219, checksummed("1;0;0;1;0$h\r")},
-      {300, checksummed("1;0;1;0;0;0;0;0;0;0;0$h\r" + times("\r", 7))},
+      {300, checksummed("1;0;1;0;0;0;0;0;0;0;0$h\r" + repeated("\r", 7))},
       {301, itemLine},
       {302, checksummed("0;0;0;0;0;1;0;0;0$e\r\r\r\r0/0/0/")},
-      {303, checksummed("0;0;0;0;;;;0;0;0;0;0@c" + times("\r", 8))},
+      {303, checksummed("0;0;0;0;;;;0;0;0;0;0@c" + repeated("\r", 8))},
       {306, receiptEnd},
       {307, transactionEnd},
-      {308, checksummed("0;0;1;0;0;0;0;0;0;0;0$h\r" + times("\r", 7))},
+      {308, checksummed("0;0;1;0;0;0;0;0;0;0;0$h\r" + repeated("\r", 7))},
   };
   for (const Case& c : cases) {
     transport->clearWritten();
@@ -243,23 +238,10 @@ TEST_F(SalesDispatch, TextsFollowTheSelectedEncodingCodesStayAsWritten) {
 
 // --- The amount check, from the verified opening to the closing ---------------
 
-// The "#X" answer of the totals query with `total` spread over the seven
-// summed amounts (fields 18 to 24); field 25 is not summed.
-std::string totalsAnswer(int64_t total) {
-  std::string body = "#X1;2;3;4;5;6;7;8;9;";
-  for (int i = 0; i < 7; ++i) body += "1.11;";
-  body += "17;";
-  const int64_t first = total - 100;
-  const int64_t amounts[8] = {first, 0, 0, 40, 0, 0, 60, 99999};
-  for (int64_t amount : amounts) {
-    char text[32];
-    const int64_t magnitude = amount < 0 ? -amount : amount;
-    std::snprintf(text, sizeof text, "%s%lld.%02lld;", amount < 0 ? "-" : "",
-                  static_cast<long long>(magnitude / 100), static_cast<long long>(magnitude % 100));
-    body += text;
-  }
-  body += "ABC1234567890";
-  return answerFrame(body);
+// The "#X" answer with `total` spread over three of the seven summed
+// amounts (fields 18 to 24).
+std::string spreadTotalsAnswer(int64_t total) {
+  return totalsAnswer(Amounts{total - 100, 0, 0, 40, 0, 0, 60});
 }
 
 class SalesAmountVerification : public SalesDispatch {
@@ -267,7 +249,7 @@ class SalesAmountVerification : public SalesDispatch {
   // Nothing to the selector frame, the "#X" answer to the totals query.
   void answerTotals(int64_t total) {
     transport->answerNextWrite("");
-    transport->answerNextWrite(totalsAnswer(total));
+    transport->answerNextWrite(spreadTotalsAnswer(total));
   }
   void openVerifiedReceipt(int64_t startTotal) {
     answerTotals(startTotal);

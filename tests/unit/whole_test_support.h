@@ -15,22 +15,13 @@
 #include "commands/sales/amount_check.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"
+#include "tests/unit/totals_answers.h"
 
 namespace tavo {
 namespace testing {
 
-const std::string kReceiptSelect = "\x1bP243;0$r97\x1b\\";
-const std::string kReceiptTotalsRequest = "\x1bP23#s\x1b\\";
-const std::string kInvoiceSelect = "\x1bP243;1$r96\x1b\\";
-const std::string kInvoiceTotalsRequest = "\x1bP22#s\x1b\\";
 const std::string kDleRequest = "\x10";
 const std::string kEnqRequest = "\x05";
-
-const std::string kNoStartTotalsMessage = "Brak danych por\xF3wnania kwoty startowej";
-const std::string kNoTotalsMessage = "Brak danych por\xF3wnania kwoty";
-const std::string kTotalsDifferMessage =
-    "B\xB3\xB9"
-    "d por\xF3wnania kwoty";
 
 // The "#X" answer whose first summed amount (field 18) is `total` hundredths
 // written without a point, which the reader takes as hundredths.
