@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "transport/serial_port.h"
 
 namespace tavo {
@@ -65,6 +66,49 @@ class Transfer {
  private:
   OVERLAPPED overlapped_;
 };
+
+// Bytes waiting in the port's input queue. Reading the count also clears
+// a line error, which would otherwise stop every later read. False when
+// the port cannot tell: it failed or went away.
+bool queuedBytes(HANDLE port, DWORD& count) {
+  DWORD errors = 0;
+  COMSTAT status;
+  ZeroMemory(&status, sizeof status);
+  if (!ClearCommError(port, &errors, &status)) return false;
+  count = status.cbInQue;
+  return true;
+}
+
+// One overlapped read of up to `count` bytes, ended by the port's own
+// time-outs, by `wake`, or after `waitMs`, whichever comes first. The
+// bytes it got; -1 when the port refused or failed the read. A read that
+// a time-out or the wait ended has succeeded with what it got (Wine
+// reports the port's time-out as ERROR_TIMEOUT).
+int32_t readWithin(HANDLE port, HANDLE wake, uint8_t* buffer, DWORD count, DWORD waitMs) {
+  Transfer transfer;
+  if (!transfer.ready()) return -1;
+  OVERLAPPED& overlapped = transfer.overlapped();
+  if (!ReadFile(port, buffer, count, nullptr, &overlapped)) {
+    if (GetLastError() != ERROR_IO_PENDING) return -1;
+    const HANDLE events[2] = {overlapped.hEvent, wake};
+    if (WaitForMultipleObjects(2, events, FALSE, waitMs) != WAIT_OBJECT_0) {
+      CancelIoEx(port, &overlapped);
+    }
+  }
+  DWORD moved = 0;
+  if (!GetOverlappedResult(port, &overlapped, &moved, TRUE)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_TIMEOUT && error != ERROR_OPERATION_ABORTED) return -1;
+  }
+  return static_cast<int32_t>(moved);
+}
+
+DWORD remainingMs(uint64_t deadline) {
+  const uint64_t now = monotonicMs();
+  if (now >= deadline) return 0;
+  const uint64_t left = deadline - now;
+  return left >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left);
+}
 
 // The device path form reaches every port; "COM15" alone would only work
 // up to COM9.
@@ -169,6 +213,39 @@ int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   const BOOL done =
       ReadFile(port, buffer, static_cast<DWORD>(count), nullptr, &transfer.overlapped());
   return static_cast<int32_t>(finishTransfer(port, handleOf(wake_), transfer.overlapped(), done));
+}
+
+// A one-byte read waits for the first byte: it returns the moment the byte
+// comes, and the port's time-outs end it on a silent line, so a long wait
+// is a row of such reads. The count of queued bytes then says how much
+// more a read can take without waiting: a block costs two or three calls.
+int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t waitMs) {
+  if (!isOpen() || capacity <= 0) return -1;
+  if (interrupted_.load()) return 0;
+  const HANDLE port = handleOf(handle_);
+  const HANDLE wake = handleOf(wake_);
+  DWORD queued = 0;
+  if (!queuedBytes(port, queued)) return -1;
+  int32_t got = 0;
+  if (queued == 0) {
+    if (waitMs == 0) return 0;
+    const uint64_t deadline = monotonicMs() + waitMs;
+    while (got == 0) {
+      got = readWithin(port, wake, buffer, 1, remainingMs(deadline));
+      if (got < 0) return -1;
+      if (got == 0 && (interrupted_.load() || monotonicMs() >= deadline)) return 0;
+    }
+    if (!queuedBytes(port, queued)) return got;
+  }
+  const DWORD room = static_cast<DWORD>(capacity - got);
+  const DWORD wanted = queued < room ? queued : room;
+  if (wanted > 0) {
+    // The bytes are there; the bound only matters when a purge took them
+    // between the count and the read.
+    const int32_t more = readWithin(port, wake, buffer + got, wanted, readWaitMs(1));
+    if (more > 0) got += more;
+  }
+  return got;
 }
 
 int32_t SerialPort::write(const uint8_t* data, int32_t count) {
