@@ -58,8 +58,12 @@ class SerialPort {
   // The owner closes the port; a port still open here is closed quietly.
   ~SerialPort();
 
+  // Who uses the port: one thread at a time, or a reader and a writer
+  // thread at once whose waits another thread must be able to end.
+  enum class Use { oneThread, readerAndWriterThreads };
+
   // Opens an existing port for reading and writing, shared with no one.
-  bool open(const std::string& portName);
+  bool open(const std::string& portName, Use use = Use::oneThread);
   // Reads the port's current settings, changes speed, framing and flow
   // control, and writes them back. False when reading or writing failed.
   bool configure(const LineSettings& line);
@@ -97,6 +101,7 @@ class SerialPort {
   // Linux, an event object on Windows), set by interrupt().
   std::intptr_t wake_ = kClosed;
   std::atomic<bool> interrupted_{false};
+  Use use_ = Use::oneThread;
 };
 
 using MessageLog = std::function<void(const std::string&)>;

@@ -17,7 +17,7 @@ int32_t ThreadRS232Comm::open(const SerialSettings& settings) {
   stop_.store(0);
   logMessageLine("Open port");
   const std::string name = serial::portNameOf(settings);
-  if (!port_.open(name)) {
+  if (!port_.open(name, serial::SerialPort::Use::readerAndWriterThreads)) {
     logMessageLine("Port Open ERROR");
     return 0;
   }

@@ -176,7 +176,9 @@ bool waitReady(int port, int wake, short events, int timeoutMs) {
 
 }  // namespace
 
-bool SerialPort::open(const std::string& portName) {
+// Every wait also watches the wake-up counter, so any port can be shared
+// by threads; `use` changes nothing here.
+bool SerialPort::open(const std::string& portName, Use use) {
   if (isOpen()) return false;
   const int port = ::open(devicePath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (port < 0) return false;
@@ -195,6 +197,7 @@ bool SerialPort::open(const std::string& portName) {
   ioctl(port, TIOCEXCL);
   handle_ = port;
   wake_ = wake;
+  use_ = use;
   interrupted_.store(false);
   return true;
 }
