@@ -1,7 +1,8 @@
-// Speed of the hot paths a till walks for every receipt: building frames,
-// converting texts, rendering log lines and taking answers apart. Run
-// `build/gcc/bin/tavo_bench`; the figures are for comparison between
-// changes, not limits.
+// Speed of the hot paths a till walks for every receipt: building frames
+// (with the item lines built per second), converting texts, rendering log
+// lines and taking answers apart. Run `build/gcc/bin/tavo_bench`; the
+// figures are for comparison between changes, not limits. How soon whole
+// exchanges return is measured by bench/run-exchange-bench.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -29,6 +30,8 @@ void ItemLineFrame(benchmark::State& state) {
   line.price = 350;
   line.value = 525;
   for (auto _ : state) benchmark::DoNotOptimize(tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0));
+  state.counters["item_lines_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   theDevice.reset();
 }
 BENCHMARK(ItemLineFrame);

@@ -1,5 +1,7 @@
 #include "protocol/frame.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,8 +18,87 @@ void logLine(OnlineFDev& device, const char* text) {
   }
 }
 
-bool timedOut(uint64_t since, int32_t timeoutMs) {
-  return monotonicMs() - since > static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
+uint64_t timeoutOf(const OnlineFDev& device) {
+  return static_cast<uint64_t>(device.answerTimeoutMs < 0 ? 0 : device.answerTimeoutMs);
+}
+
+bool timedOut(uint64_t since, uint64_t timeoutMs) { return monotonicMs() - since > timeoutMs; }
+
+// What is left of the time-out counted from `since`, up to the first
+// millisecond at which timedOut() holds.
+int32_t remainingMs(uint64_t since, uint64_t timeoutMs) {
+  const uint64_t elapsed = monotonicMs() - since;
+  if (elapsed > timeoutMs) return 0;
+  const uint64_t left = timeoutMs - elapsed + 1;
+  return left > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(left);
+}
+
+enum class ByteResult { received, timedOut, closed };
+
+// One byte of the answer, waiting on the transport's input while none is
+// there, until `answerTimeoutMs` has passed since the start without one or
+// the connection is found gone. The per-byte lines are those of readByte.
+ByteResult awaitByte(OnlineFDev& device, uint8_t& byte) {
+  BaseComm& transport = *device.transport;
+  const uint64_t timeoutMs = timeoutOf(device);
+  const uint64_t noted = monotonicMs();
+  for (;;) {
+    uint8_t received = 0;
+    if (transport.read(&received, 1) == 1) {
+      byte = received;
+      logLine(device, "READ 1");
+      logLine(device, "READ desired len");
+      return ByteResult::received;
+    }
+    // Wait again without asking the transport for a read as long as only
+    // the time given ran out: a read may wait by itself (a serial port
+    // for its read time-out), which would stretch the answer time-out.
+    for (;;) {
+      if (timedOut(noted, timeoutMs)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "READ TIMEOUT! %lu %lu %lu",
+                      static_cast<unsigned long>(noted), static_cast<unsigned long>(monotonicMs()),
+                      static_cast<unsigned long>(device.answerTimeoutMs));
+        logLine(device, text);
+        return ByteResult::timedOut;
+      }
+      const InputWait wait = transport.waitForInput(remainingMs(noted, timeoutMs));
+      if (wait == InputWait::closed) return ByteResult::closed;
+      if (wait == InputWait::ready) break;
+    }
+  }
+}
+
+// A connection that is gone fails the read at once; the log says so in
+// one line instead of the time-out lines.
+constexpr const char* kNoConnectionLine = "READ NO CONNECTION!";
+
+struct AnswerProgress {
+  size_t dropped = 0;  // bytes beyond kMaxAnswerBytes, read and let go
+  bool ended = false;  // the answer's end, its first '\' byte, came
+};
+
+// The answer bytes the transport already holds, taken in one step up to
+// and including the answer's end, with the limits of the byte-by-byte
+// reading: bytes beyond kMaxAnswerBytes are dropped, and a line that never
+// stops sending is given up on at the same byte. How many were taken.
+size_t takeHeldAnswerBytes(OnlineFDev& device, AnswerProgress& progress) {
+  BaseComm& transport = *device.transport;
+  const size_t held = transport.heldInputSize();
+  if (held == 0) return 0;
+  const uint8_t* data = transport.heldInput();
+  const void* end = std::memchr(data, kFrameEnd, held);
+  const size_t untilEnd =
+      end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - data) + 1 : held;
+  std::string& answer = device.answerBuffer;
+  const size_t room = answer.size() < kMaxAnswerBytes ? kMaxAnswerBytes - answer.size() : 0;
+  const size_t take = std::min(untilEnd, room + (kMaxDroppedAnswerBytes - progress.dropped));
+  const size_t kept = std::min(take, room);
+  answer.append(reinterpret_cast<const char*>(data), kept);
+  progress.dropped += take - kept;
+  progress.ended = end != nullptr && take == untilEnd;
+  transport.takeHeldInput(take);
+  return take;
 }
 
 }  // namespace
@@ -60,35 +141,21 @@ int32_t sendRequest(OnlineFDev& device) {
 
 int32_t readByte(OnlineFDev& device, uint8_t& byte) {
   if (!device.transport) return 0;
-  uint64_t noted = monotonicMs();
-  for (;;) {
-    uint8_t received = 0;
-    const bool gotByte = device.transport->read(&received, 1) == 1;
-    if (gotByte) {
-      byte = received;
-      noted = monotonicMs();
-      logLine(device, "READ 1");
-    } else {
-      sleepMs(kPollIntervalMs);
-    }
-    if (timedOut(noted, device.answerTimeoutMs)) {
-      char text[96];
-      std::snprintf(text, sizeof text, "READ TIMEOUT! %lu %lu %lu",
-                    static_cast<unsigned long>(noted), static_cast<unsigned long>(monotonicMs()),
-                    static_cast<unsigned long>(device.answerTimeoutMs));
-      logLine(device, text);
-      return 0;
-    }
-    if (gotByte) {
-      logLine(device, "READ desired len");
+  switch (awaitByte(device, byte)) {
+    case ByteResult::received:
       return 1;
-    }
+    case ByteResult::closed:
+      logLine(device, kNoConnectionLine);
+      return 0;
+    default:
+      return 0;
   }
 }
 
 const std::string* readAnswer(OnlineFDev& device) {
   if (!device.transport) return nullptr;
   uint64_t noted = monotonicMs();
+  const uint64_t timeoutMs = timeoutOf(device);
   device.answerBuffer.clear();
   device.answerPos = 0;
 
@@ -96,31 +163,45 @@ const std::string* readAnswer(OnlineFDev& device) {
   const bool silenced = device.logEnabled != 0;
   if (silenced) log.silence();
 
-  size_t dropped = 0;
+  AnswerProgress progress;
+  bool connectionGone = false;
   for (;;) {
+    // While no per-byte lines are due, what the transport holds is taken
+    // in blocks; one byte at a time otherwise, and to wait for more.
+    if (!log.isOn() && takeHeldAnswerBytes(device, progress) > 0) {
+      noted = monotonicMs();
+      if (progress.ended || progress.dropped >= kMaxDroppedAnswerBytes) break;
+      continue;
+    }
     uint8_t byte = 0;
-    if (readByte(device, byte) == 1) {
+    const ByteResult result = awaitByte(device, byte);
+    if (result == ByteResult::closed) {
+      connectionGone = true;
+      break;
+    }
+    if (result == ByteResult::received) {
       logLine(device, "READ 1..");
       noted = monotonicMs();
       if (device.answerBuffer.size() < kMaxAnswerBytes) {
         device.answerBuffer.push_back(static_cast<char>(byte));
       } else {
-        ++dropped;
+        ++progress.dropped;
       }
       if (byte == kFrameEnd) {
         logLine(device, "READ PACKET END 1");
         break;
       }
-      if (dropped >= kMaxDroppedAnswerBytes) break;
+      if (progress.dropped >= kMaxDroppedAnswerBytes) break;
     }
-    if (timedOut(noted, device.answerTimeoutMs)) {
+    if (timedOut(noted, timeoutMs)) {
       logLine(device, "READ TIMEOUT 1!");
       break;
     }
   }
 
   if (silenced) log.resume();
-  if (dropped > 0) {
+  if (connectionGone) logLine(device, kNoConnectionLine);
+  if (progress.dropped > 0) {
     // What was kept is no answer: a reader must not take its fields.
     device.answerBuffer.clear();
     char text[96];

@@ -1,7 +1,9 @@
 #pragma once
 // Request frames ESC 'P' ... [checksum] ESC '\' and the exchange with the
-// printer: one request at a time, answers read byte by byte with a time-out
-// on the gap between bytes.
+// printer: one request at a time, answers read up to their first '\' with a
+// time-out on the gap between bytes. Between bytes the engine waits on the
+// transport's input itself, never on a clock, and takes what the transport
+// already holds in blocks.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +15,6 @@ namespace tavo {
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kFrameStart = 'P';
 constexpr uint8_t kFrameEnd = '\\';
-constexpr int32_t kPollIntervalMs = 10;
 // The longest answer kept. The longest documented answer, an e-document of
 // 262,143 characters with its status, numbers, tag and frame, is a little
 // over 256 KiB; this leaves room for four times that. A longer answer is

@@ -34,10 +34,10 @@ configure_and_build "$build/asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run ctest --test-dir "$build/asan" --output-on-failure -j "$jobs"
 
-echo "== threaded serial transport under ThreadSanitizer (clang)"
+echo "== threaded serial transport and the exchange under ThreadSanitizer (clang)"
 configure_and_build "$build/tsan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTAVO_TSAN=ON
-TSAN_OPTIONS=halt_on_error=1 run "$build/tsan/bin/tavo_unit_tests" --gtest_filter='Serial*'
+TSAN_OPTIONS=halt_on_error=1 run "$build/tsan/bin/tavo_unit_tests" --gtest_filter='Serial*:Exchange*'
 
 echo "== 32-bit Windows build under Wine"
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win32

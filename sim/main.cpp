@@ -55,6 +55,7 @@ void printHelp() {
       "Faults (the same as the control commands of the same name):\n"
       "  --silent              read everything, answer nothing, do nothing\n"
       "  --delay-per-byte MS   wait MS milliseconds before every answer byte\n"
+      "  --answer-delay MS     answer MS milliseconds after the request\n"
       "  --z-frames N          send N \"#Z\" frames before every answer frame\n"
       "  --z-frames-all N      ... and before every status byte too\n"
       "  --dle STATE           DLE reports ok, paper-out, printer-error or offline\n"
@@ -93,15 +94,11 @@ struct FaultOption {
 };
 
 constexpr FaultOption kFaultOptions[] = {
-    {"--silent", "silent on", 0, ""},
-    {"--delay-per-byte", "delay-per-byte", 1, ""},
-    {"--z-frames", "z-frames", 1, ""},
-    {"--z-frames-all", "z-frames", 1, " all"},
-    {"--dle", "dle", 1, ""},
-    {"--drop-after", "drop-after", 1, ""},
-    {"--garbage", "garbage", 1, ""},
-    {"--book-offset", "book-offset", 1, ""},
-    {"--set-totals", "set-totals", 2, ""},
+    {"--silent", "silent on", 0, ""},          {"--delay-per-byte", "delay-per-byte", 1, ""},
+    {"--answer-delay", "answer-delay", 1, ""}, {"--z-frames", "z-frames", 1, ""},
+    {"--z-frames-all", "z-frames", 1, " all"}, {"--dle", "dle", 1, ""},
+    {"--drop-after", "drop-after", 1, ""},     {"--garbage", "garbage", 1, ""},
+    {"--book-offset", "book-offset", 1, ""},   {"--set-totals", "set-totals", 2, ""},
 };
 
 // Returns the number of arguments used after the option, or -1 when the

@@ -1,14 +1,24 @@
 #pragma once
 // The byte channel between the device and the printer. The protocol engine
-// writes whole frames and reads answers one byte at a time; every transport
-// bounds its own read wait to a few milliseconds so the engine can keep the
-// answer time-out itself.
+// writes whole frames and reads answers; between reads it waits on the
+// channel's input itself, for at most the time left of its answer
+// time-out. Each transport receives in blocks and keeps what it received
+// until a read hands it out or a purge discards it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "log/comm_log.h"
+#include "transport/input_buffer.h"
 
 namespace tavo {
+
+// What a wait for input found.
+enum class InputWait : int32_t {
+  ready,     // read has bytes to hand out, or should be asked again
+  timedOut,  // nothing came in the time given
+  closed,    // the connection is gone or never was: no read can deliver
+};
 
 class BaseComm {
  public:
@@ -26,6 +36,20 @@ class BaseComm {
   virtual int32_t write(const uint8_t* data, int32_t count) = 0;
   // Nonzero when pending input was discarded.
   virtual int32_t purge() { return 0; }
+  // Waits at most `timeoutMs` for something to read. A channel that cannot
+  // wait on its input pauses a few milliseconds and answers ready.
+  virtual InputWait waitForInput(int32_t timeoutMs);
+
+  // Bytes received and held, which the next reads hand out without a
+  // system call or a wait. The engine takes answers from here in blocks.
+  size_t heldInputSize() const { return input.size(); }
+  const uint8_t* heldInput() const { return input.data(); }
+  // Hands out the first `count` held bytes as read would, log included.
+  void takeHeldInput(size_t count) {
+    logData(input.data(), static_cast<int32_t>(count < input.size() ? count : input.size()),
+            LogKind::received);
+    input.skip(count);
+  }
 
   CommLog log;
 
@@ -37,6 +61,15 @@ class BaseComm {
   void logData(const uint8_t* data, int32_t count, LogKind kind) {
     if (log.isOn() && count > 0) log.logWrite(data, static_cast<size_t>(count), kind);
   }
+  // A read served from what is held: the bytes handed out are logged as
+  // received, exactly those and once.
+  int32_t handOutHeld(uint8_t* buffer, int32_t count) {
+    const size_t taken = input.take(buffer, count > 0 ? static_cast<size_t>(count) : 0);
+    logData(buffer, static_cast<int32_t>(taken), LogKind::received);
+    return static_cast<int32_t>(taken);
+  }
+
+  InputBuffer input;
 };
 
 }  // namespace tavo

@@ -31,16 +31,34 @@ int32_t RS232Comm::open(const SerialSettings& settings) {
 
 int32_t RS232Comm::close() {
   if (!port_.isOpen()) return 0;
+  input.clear();
   if (!port_.close()) return 0;
   log.logEnd();
   return 1;
 }
 
+// A read with nothing held waits for the first byte as long as the port's
+// time-outs let a read of `count` bytes wait, then takes everything the
+// port holds at once.
 int32_t RS232Comm::read(uint8_t* buffer, int32_t count) {
-  if (!port_.isOpen()) return 0;
-  const int32_t got = port_.read(buffer, count);
-  logData(buffer, got, LogKind::received);
-  return got;
+  if (!port_.isOpen() || count <= 0) return 0;
+  if (input.empty() && receiveBlock(port_.readWaitMs(count)) <= 0) return 0;
+  return handOutHeld(buffer, count);
+}
+
+InputWait RS232Comm::waitForInput(int32_t timeoutMs) {
+  if (!input.empty()) return InputWait::ready;
+  if (!port_.isOpen()) return InputWait::closed;
+  const int32_t received = receiveBlock(timeoutMs > 0 ? static_cast<uint32_t>(timeoutMs) : 0);
+  if (received > 0) return InputWait::ready;
+  return received < 0 ? InputWait::closed : InputWait::timedOut;
+}
+
+int32_t RS232Comm::receiveBlock(uint32_t waitMs) {
+  const int32_t received =
+      port_.readAvailable(input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), waitMs);
+  if (received > 0) input.received(static_cast<size_t>(received));
+  return received;
 }
 
 int32_t RS232Comm::write(const uint8_t* data, int32_t count) {
@@ -50,6 +68,9 @@ int32_t RS232Comm::write(const uint8_t* data, int32_t count) {
   return sent;
 }
 
-int32_t RS232Comm::purge() { return port_.isOpen() && port_.purgeInput() ? 1 : 0; }
+int32_t RS232Comm::purge() {
+  input.clear();
+  return port_.isOpen() && port_.purgeInput() ? 1 : 0;
+}
 
 }  // namespace tavo

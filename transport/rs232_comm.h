@@ -17,9 +17,15 @@ class RS232Comm : public BaseComm {
   int32_t close() override;
   int32_t read(uint8_t* buffer, int32_t count) override;
   int32_t write(const uint8_t* data, int32_t count) override;
+  // Discards what the port and the transport hold and was not read yet.
   int32_t purge() override;
+  InputWait waitForInput(int32_t timeoutMs) override;
 
  private:
+  // One read of everything the port holds, waiting at most `waitMs` for
+  // the first byte: the bytes now held, 0 none, -1 the line is gone.
+  int32_t receiveBlock(uint32_t waitMs);
+
   serial::SerialPort port_;
 };
 

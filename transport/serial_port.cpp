@@ -2,6 +2,8 @@
 // settings record and the order of the port's set-up.
 #include "transport/serial_port.h"
 
+#include <cstdint>
+
 #include "protocol/bounded_text.h"
 
 namespace tavo {
@@ -55,6 +57,13 @@ std::string portNameOf(const SerialSettings& settings) {
 
 SerialPort::~SerialPort() {
   if (isOpen()) close();
+}
+
+uint32_t SerialPort::readWaitMs(int32_t count) const {
+  const uint64_t perBytes =
+      static_cast<uint64_t>(timeouts_.readPerByteMs) * static_cast<uint64_t>(count > 0 ? count : 0);
+  const uint64_t total = timeouts_.readConstantMs + perBytes;
+  return total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
 }
 
 bool setUpPort(SerialPort& port, const SerialSettings& settings, const std::string& parameterLine,

@@ -58,14 +58,27 @@ class SerialPort {
   // The owner closes the port; a port still open here is closed quietly.
   ~SerialPort();
 
+  // Who uses the port: one thread at a time, or a reader and a writer
+  // thread at once whose waits another thread must be able to end.
+  enum class Use { oneThread, readerAndWriterThreads };
+
   // Opens an existing port for reading and writing, shared with no one.
-  bool open(const std::string& portName);
+  bool open(const std::string& portName, Use use = Use::oneThread);
   // Reads the port's current settings, changes speed, framing and flow
   // control, and writes them back. False when reading or writing failed.
   bool configure(const LineSettings& line);
   bool setTimeouts(const PortTimeouts& timeouts);
   // Bytes read within the read time-outs; 0 when none came or on an error.
   int32_t read(uint8_t* buffer, int32_t count);
+  // Everything the port holds now, up to `capacity` bytes, after waiting
+  // at most `waitMs` for the first one; it never waits for more once bytes
+  // are there. Bytes read; 0 when none came in time or the wait was
+  // interrupted; -1 when the port is closed, failed or the line hung up.
+  int32_t readAvailable(uint8_t* buffer, int32_t capacity, uint32_t waitMs);
+  // How long a read of `count` bytes waits for its first byte on a silent
+  // line: the read constant and the per-byte share of every byte asked
+  // for (110 ms for one byte with the defaults).
+  uint32_t readWaitMs(int32_t count) const;
   // Bytes written within the write time-outs; 0 on an error.
   int32_t write(const uint8_t* data, int32_t count);
   // Discards what arrived and was not read yet; output is left alone.
@@ -88,6 +101,7 @@ class SerialPort {
   // Linux, an event object on Windows), set by interrupt().
   std::intptr_t wake_ = kClosed;
   std::atomic<bool> interrupted_{false};
+  Use use_ = Use::oneThread;
 };
 
 using MessageLog = std::function<void(const std::string&)>;

@@ -24,6 +24,9 @@ bool waitReadable(SocketHandle socket, int32_t milliseconds);
 int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count);
 // Bytes received, 0 when the peer closed, -1 on an error or time-out.
 int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count);
+// After a failed receive: true when it failed only for want of data (the
+// wait ran out or a signal came), false when the connection is broken.
+bool receiveMayRetry();
 bool closeSocket(SocketHandle socket);
 
 }  // namespace net

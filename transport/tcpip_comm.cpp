@@ -10,6 +10,9 @@ namespace tavo {
 namespace {
 
 constexpr int32_t kDefaultConnectTimeoutMs = 5000;
+// A purge takes what has arrived, not a stream that never ends: at most
+// this many blocks.
+constexpr int kMaxPurgeBlocks = 64;
 
 }  // namespace
 
@@ -32,7 +35,8 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
   const uint16_t port = static_cast<uint16_t>(settings.port & 0xFFFF);
   const int32_t connectTimeoutMs =
       settings.answerTimeoutMs > 0 ? settings.answerTimeoutMs : kDefaultConnectTimeoutMs;
-  if (!net::connectTo(socket_, host.c_str(), port, connectTimeoutMs)) return 0;
+  connected_ = net::connectTo(socket_, host.c_str(), port, connectTimeoutMs);
+  if (!connected_) return 0;
 
   net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs);
   char text[256];
@@ -45,18 +49,64 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
 int32_t TCPIPComm::close() {
   if (!isOpen() || !net::closeSocket(socket_)) return 0;
   socket_ = net::kInvalidSocket;
+  connected_ = false;
+  gone_ = false;
+  input.clear();
   log.logEnd();
   return 1;
 }
 
 int32_t TCPIPComm::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0) return -1;
+  if (input.empty()) {
+    const int32_t received = receiveBlock(kReceiveTimeoutMs);
+    if (received <= 0) return received;
+  }
+  return handOutHeld(buffer, count);
+}
+
+InputWait TCPIPComm::waitForInput(int32_t timeoutMs) {
+  if (!input.empty()) return InputWait::ready;
+  if (!isOpen() || !connected_ || gone_) return InputWait::closed;
+  if (receiveBlock(timeoutMs) > 0) return InputWait::ready;
+  return gone_ ? InputWait::closed : InputWait::timedOut;
+}
+
+int32_t TCPIPComm::receiveBlock(int32_t waitMs) {
+  // A socket that never connected has nothing to wait for.
+  if (!connected_) return -1;
+  if (gone_) return goneResult_;
   // Waiting in poll/select first keeps the socket usable: Windows leaves a
   // socket whose receive timed out in an undefined state.
-  if (!net::waitReadable(socket_, kReceiveTimeoutMs)) return -1;
-  const int32_t received = net::receiveBytes(socket_, buffer, count);
-  logData(buffer, received, LogKind::received);
-  return received;
+  if (!net::waitReadable(socket_, waitMs)) return -1;
+  const int32_t received =
+      net::receiveBytes(socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes));
+  if (received > 0) {
+    input.received(static_cast<size_t>(received));
+    return received;
+  }
+  if (received == 0 || !net::receiveMayRetry()) noteGone(received);
+  return received < 0 ? -1 : 0;
+}
+
+void TCPIPComm::noteGone(int32_t received) {
+  gone_ = true;
+  goneResult_ = received == 0 ? 0 : -1;
+}
+
+int32_t TCPIPComm::purge() {
+  input.clear();
+  discardPending();
+  input.clear();
+  return 1;
+}
+
+void TCPIPComm::discardPending() {
+  if (!isOpen() || !connected_ || gone_) return;
+  for (int block = 0; block < kMaxPurgeBlocks; ++block) {
+    if (receiveBlock(0) <= 0) return;
+    input.clear();
+  }
 }
 
 int32_t TCPIPComm::write(const uint8_t* data, int32_t count) {

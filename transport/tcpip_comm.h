@@ -8,7 +8,7 @@ namespace tavo {
 // A printer on the network: one TCP connection to its dotted IPv4 address.
 class TCPIPComm : public BaseComm {
  public:
-  // Every read waits at most this long, so the engine keeps the time-out.
+  // A read with nothing held waits at most this long for the socket.
   static constexpr int32_t kReceiveTimeoutMs = 1;
 
   TCPIPComm() = default;
@@ -20,13 +20,28 @@ class TCPIPComm : public BaseComm {
   int32_t close() override;
   int32_t read(uint8_t* buffer, int32_t count) override;
   int32_t write(const uint8_t* data, int32_t count) override;
-  // Bytes left over from an earlier answer are kept: they start the next one.
-  int32_t purge() override { return 1; }
+  // Discards what was received and not read yet, held or still in the
+  // socket, as a serial port's purge does; always 1.
+  int32_t purge() override;
+  InputWait waitForInput(int32_t timeoutMs) override;
 
   bool isOpen() const { return socket_ != net::kInvalidSocket; }
 
  private:
+  // One receive of everything the socket holds, up to a block, after
+  // waiting at most `waitMs`: the bytes received (now held), 0 when the
+  // peer has closed, -1 when nothing came or the connection failed.
+  int32_t receiveBlock(int32_t waitMs);
+  // Everything the socket holds right now goes, without waiting.
+  void discardPending();
+  void noteGone(int32_t received);
+
   net::SocketHandle socket_ = net::kInvalidSocket;
+  bool connected_ = false;
+  // The peer ended the connection (0) or it broke (-1): a receive can
+  // never deliver again, and every read says so at once.
+  bool gone_ = false;
+  int32_t goneResult_ = 0;
 };
 
 }  // namespace tavo

@@ -1,11 +1,10 @@
 #include "transport/thread_rs232_comm.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include "platform/clock.h"
 
 namespace tavo {
 
@@ -18,7 +17,7 @@ int32_t ThreadRS232Comm::open(const SerialSettings& settings) {
   stop_.store(0);
   logMessageLine("Open port");
   const std::string name = serial::portNameOf(settings);
-  if (!port_.open(name)) {
+  if (!port_.open(name, serial::SerialPort::Use::readerAndWriterThreads)) {
     logMessageLine("Port Open ERROR");
     return 0;
   }
@@ -41,6 +40,8 @@ int32_t ThreadRS232Comm::open(const SerialSettings& settings) {
 }
 
 bool ThreadRS232Comm::startThreads() {
+  inputQueue.reopen();
+  outputQueue.reopen();
   try {
     writer_ = std::thread(&ThreadRS232Comm::writerLoop, this);
     reader_ = std::thread(&ThreadRS232Comm::readerLoop, this);
@@ -51,12 +52,17 @@ bool ThreadRS232Comm::startThreads() {
   }
 }
 
-// Each thread sees the flag at its next step. A port read or write in
-// progress would hold it for up to its time-out (over 100 s for a full
-// batch the printer's handshake holds back), so the port's waits are ended
-// first.
+// Each thread sees the flag as soon as its wait ends: the writer's on the
+// queue, the reader's on the port, or a port write in progress, which would
+// otherwise hold it for up to its time-out (over 100 s for a full batch
+// the printer's handshake holds back). All of them are ended here.
 void ThreadRS232Comm::stopThreads() {
-  stop_.store(1);
+  {
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    stop_.store(1);
+  }
+  stopped_.notify_all();
+  outputQueue.shut();
   port_.interrupt();
   if (writer_.joinable()) writer_.join();
   if (reader_.joinable()) reader_.join();
@@ -76,19 +82,26 @@ int32_t ThreadRS232Comm::close() {
   return 1;
 }
 
+// What the reader queued is taken in one step; reads hand it out from
+// there, so a long answer costs one lock per block, not one per byte.
 int32_t ThreadRS232Comm::read(uint8_t* buffer, int32_t count) {
   if (!port_.isOpen() || count <= 0) return 0;
-  int32_t taken = 0;
-  // This thread is the queue's only consumer: after a nonzero size() the
-  // pop() below never waits.
-  while (taken < count && inputQueue.size() > 0) buffer[taken++] = inputQueue.pop();
-  logData(buffer, taken, LogKind::received);
-  return taken;
+  if (input.empty()) input.received(inputQueue.popUpTo(input.space(), InputBuffer::kBlockBytes));
+  return handOutHeld(buffer, count);
 }
 
+InputWait ThreadRS232Comm::waitForInput(int32_t timeoutMs) {
+  if (!input.empty()) return InputWait::ready;
+  if (!port_.isOpen()) return InputWait::closed;
+  if (inputQueue.waitForBytes(timeoutMs > 0 ? timeoutMs : 0)) return InputWait::ready;
+  return inputQueue.ended() ? InputWait::closed : InputWait::timedOut;
+}
+
+// The whole frame goes into the queue in one step, so the writer finds it
+// whole and sends it in one port write.
 int32_t ThreadRS232Comm::write(const uint8_t* data, int32_t count) {
   if (!port_.isOpen() || count <= 0) return 0;
-  for (int32_t i = 0; i < count; ++i) outputQueue.push(data[i]);
+  outputQueue.push(data, static_cast<size_t>(count));
   logData(data, count, LogKind::sent);
   return count;
 }
@@ -97,35 +110,45 @@ int32_t ThreadRS232Comm::purge() {
   if (!port_.isOpen()) return 0;
   const bool purged = port_.purgeInput();
   inputQueue.clear();
+  input.clear();
   return purged ? 1 : 0;
 }
 
+// Waits on the port for the first byte as a one-byte read would, then
+// queues everything the port holds in one step. A line that hung up or
+// failed is reported to the queue, so that the caller does not wait for
+// an answer that cannot come.
 void ThreadRS232Comm::readerLoop() {
+  std::vector<uint8_t> block(InputBuffer::kBlockBytes);
+  bool lineGone = false;
   while (!stopping()) {
-    uint8_t byte = 0;
-    if (port_.read(&byte, 1) == 1) {
-      inputQueue.push(byte);
-    } else {
-      sleepMs(1);
+    const int32_t got =
+        port_.readAvailable(block.data(), static_cast<int32_t>(block.size()), port_.readWaitMs(1));
+    if (got > 0) inputQueue.push(block.data(), static_cast<size_t>(got));
+    if ((got < 0) != lineGone) {
+      lineGone = got < 0;
+      inputQueue.setEnded(lineGone);
     }
+    if (got < 0) pauseAfterFailedRead();
   }
 }
 
-// Bytes are gathered until the queue runs empty, so a frame the caller
-// queued whole goes out in one port write. A batch that fills up is sent
-// at once and gathering goes on: nothing queued is dropped.
+void ThreadRS232Comm::pauseAfterFailedRead() {
+  std::unique_lock<std::mutex> lock(stopMutex_);
+  stopped_.wait_for(lock, std::chrono::milliseconds(port_.readWaitMs(1)),
+                    [this] { return stopping(); });
+}
+
+// The writer sleeps on the queue until the caller queues a frame, takes
+// everything queued (up to a batch) and sends it in one port write. A
+// batch that fills up is sent at once and gathering goes on: nothing
+// queued is dropped.
 void ThreadRS232Comm::writerLoop() {
-  std::vector<uint8_t> batch;
-  batch.reserve(kBatchCapacity);
+  std::vector<uint8_t> batch(kBatchCapacity);
   while (!stopping()) {
-    if (batch.size() < kBatchCapacity && outputQueue.size() > 0) {
-      batch.push_back(outputQueue.pop());
-    } else if (!batch.empty()) {
-      port_.write(batch.data(), static_cast<int32_t>(batch.size()));
-      batch.clear();
-    } else {
-      sleepMs(1);
-    }
+    if (!outputQueue.waitForBytes(-1)) continue;
+    const size_t taken = outputQueue.popUpTo(batch.data(), batch.size());
+    if (taken > 0 && !stopping()) port_.write(batch.data(), static_cast<int32_t>(taken));
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "tavo.h"
@@ -24,13 +26,20 @@ class ThreadRS232Comm : public BaseComm {
   int32_t close() override;
   int32_t read(uint8_t* buffer, int32_t count) override;
   int32_t write(const uint8_t* data, int32_t count) override;
+  // Discards what the port, the input queue and the bytes already taken
+  // from it hold and was not read yet.
   int32_t purge() override;
+  // Sleeps on the input queue until the reader thread queues bytes.
+  InputWait waitForInput(int32_t timeoutMs) override;
 
  private:
   bool startThreads();
   void stopThreads();
   void readerLoop();
   void writerLoop();
+  // After a failed port read the reader waits as long as a silent read
+  // would, unless the transport stops first.
+  void pauseAfterFailedRead();
   bool stopping() const { return stop_.load() == 1; }
 
   ByteQueue inputQueue;
@@ -38,6 +47,8 @@ class ThreadRS232Comm : public BaseComm {
   serial::SerialPort port_;
   // Written by the caller's thread, polled by both port threads.
   std::atomic<int32_t> stop_{1};
+  std::mutex stopMutex_;
+  std::condition_variable stopped_;
   std::thread writer_;
   std::thread reader_;
 };

@@ -91,6 +91,7 @@ const char* controlCommandsHelp() {
          "default)\n"
          "  silent on|off               read everything, answer nothing, do nothing\n"
          "  delay-per-byte MS           wait MS milliseconds before every answer byte\n"
+         "  answer-delay MS             answer MS milliseconds after the request\n"
          "  z-frames N [all]            send N \"#Z\" frames before every answer frame\n"
          "                              (with all: before every status byte too)\n"
          "  dle ok|paper-out|printer-error|offline\n"
@@ -145,6 +146,13 @@ ControlReply delayCommand(const Words& words, ControlInterpreter::Parts& parts) 
   return ok();
 }
 
+ControlReply answerDelayCommand(const Words& words, ControlInterpreter::Parts& parts) {
+  const auto ms = numberIn(words, 1, 0, 60000);
+  if (!ms || words.size() != 2) return error("usage: answer-delay MS (0 to 60000)");
+  parts.faults.answerDelayMs = static_cast<int>(*ms);
+  return ok();
+}
+
 ControlReply zFramesCommand(const Words& words, ControlInterpreter::Parts& parts) {
   const auto count = numberIn(words, 1, 0, 1000);
   const bool all = words.size() == 3 && words[2] == "all";
@@ -185,8 +193,9 @@ ControlReply dropAfterCommand(const Words& words, ControlInterpreter::Parts& par
 }
 
 ControlReply garbageCommand(const Words& words, ControlInterpreter::Parts& parts) {
-  const auto count = numberIn(words, 1, 0, 1 << 16);
-  if (!count || words.size() != 2) return error("usage: garbage N (0 to 65536)");
+  // Enough for an answer of the longest documented size, 256 KiB.
+  const auto count = numberIn(words, 1, 0, 1 << 19);
+  if (!count || words.size() != 2) return error("usage: garbage N (0 to 524288)");
   parts.faults.garbageBytes = static_cast<int>(*count);
   return ok();
 }
@@ -246,8 +255,8 @@ ControlReply faultsCommand(const Words& words, ControlInterpreter::Parts& parts)
   const std::string dropAfter =
       faults.dropAfterBytes ? std::to_string(*faults.dropAfterBytes) : "off";
   return {std::string("silent=") + onOff(faults.silent) +
-              " delay-per-byte=" + std::to_string(faults.delayPerByteMs) +
-              " z-frames=" + std::to_string(faults.zFrames) +
+              " delay-per-byte=" + std::to_string(faults.delayPerByteMs) + " answer-delay=" +
+              std::to_string(faults.answerDelayMs) + " z-frames=" + std::to_string(faults.zFrames) +
               " z-before-status=" + onOff(faults.zFramesBeforeStatus) +
               " dle=" + dleReportName(faults.dle) + " fail-next=" + failNext +
               " drop-after=" + dropAfter + " garbage=" + std::to_string(faults.garbageBytes) +
@@ -309,6 +318,7 @@ const std::vector<std::pair<const char*, Command>>& commandTable() {
       {"reset", resetCommand},
       {"silent", silentCommand},
       {"delay-per-byte", delayCommand},
+      {"answer-delay", answerDelayCommand},
       {"z-frames", zFramesCommand},
       {"dle", dleCommand},
       {"fail-next", failNextCommand},

@@ -19,6 +19,7 @@ struct FailNext {
 struct Faults {
   bool silent = false;               // read everything, answer nothing, do nothing
   int delayPerByteMs = 0;            // pause before every answer byte
+  int answerDelayMs = 0;             // pause before the first byte of every answer
   int zFrames = 0;                   // "#Z" frames before every answer frame
   bool zFramesBeforeStatus = false;  // ... and before every status byte
   DleReport dle = DleReport::Ok;

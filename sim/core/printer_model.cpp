@@ -130,12 +130,13 @@ void PrinterModel::emitPrefix(bool statusAnswer, Bytes& out) {
 }
 
 // Noise that cannot be taken for an answer: no ESC, no '\' (which ends an
-// answer for the library) and no status byte 0x60 to 0x77.
+// answer for the library), no '#' (which could start a tag such as "#Z")
+// and no status byte 0x60 to 0x77.
 char PrinterModel::nextGarbageByte() {
   for (int attempt = 0; attempt < 256; ++attempt) {
     garbageSeed_ = garbageSeed_ * 1664525u + 1013904223u;
     const auto byte = static_cast<unsigned char>(garbageSeed_ >> 24);
-    if (byte == 0x1B || byte == 0x5C || (byte >= 0x60 && byte <= 0x77)) continue;
+    if (byte == 0x1B || byte == 0x5C || byte == '#' || (byte >= 0x60 && byte <= 0x77)) continue;
     return static_cast<char>(byte);
   }
   return '\x01';

@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 namespace tavo_sim {
 
 namespace {
 
-constexpr int kIdlePollMs = 200;
+constexpr std::chrono::microseconds kIdlePoll{200000};
 constexpr std::size_t kMaxControlLine = 4096;
 // An answer nobody reads (a pseudo-terminal without a program on it) must
 // not grow without bound.
@@ -54,16 +55,16 @@ void SimServer::run(const std::atomic<bool>& stop) {
   while (!quit_ && !stop.load()) pollOnce();
 }
 
-bool SimServer::outputDue() const {
-  if (pendingOutput_.empty()) return false;
-  return faults_.delayPerByteMs <= 0 || Clock::now() >= nextByteAt_;
-}
+bool SimServer::outputDue() const { return !pendingOutput_.empty() && Clock::now() >= nextByteAt_; }
 
-int SimServer::pollTimeoutMs() const {
-  if (pendingOutput_.empty() || faults_.delayPerByteMs <= 0) return kIdlePollMs;
+// Output that is due waits for the printer's descriptor to take it; output
+// held back by a delay wakes the loop when its time comes, to the
+// microsecond, so that a delay is what it says.
+std::chrono::microseconds SimServer::pollTimeout() const {
+  if (pendingOutput_.empty() || outputDue()) return kIdlePoll;
   const auto wait =
-      std::chrono::duration_cast<std::chrono::milliseconds>(nextByteAt_ - Clock::now());
-  return static_cast<int>(std::clamp<long long>(wait.count(), 0, kIdlePollMs));
+      std::chrono::duration_cast<std::chrono::microseconds>(nextByteAt_ - Clock::now());
+  return std::clamp(wait, std::chrono::microseconds(0), kIdlePoll);
 }
 
 void SimServer::pollOnce() {
@@ -78,7 +79,10 @@ void SimServer::pollOnce() {
   const std::size_t firstControl = fds.size();
   for (const ControlClient& client : controlClients_) fds.push_back({client.fd, POLLIN, 0});
 
-  if (poll(fds.data(), fds.size(), pollTimeoutMs()) < 0 && errno != EINTR) return;
+  const auto timeout = pollTimeout();
+  const timespec wait{static_cast<time_t>(timeout.count() / 1000000),
+                      static_cast<long>(timeout.count() % 1000000) * 1000};
+  if (ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno != EINTR) return;
 
   std::size_t at = 0;
   bool replaced = false;
@@ -126,7 +130,8 @@ void SimServer::readPrinterInput() {
 void SimServer::queueAnswer(const Bytes& bytes) {
   if (bytes.empty()) return;
   if (pendingOutput_.empty()) {
-    nextByteAt_ = Clock::now() + std::chrono::milliseconds(faults_.delayPerByteMs);
+    nextByteAt_ =
+        Clock::now() + std::chrono::milliseconds(faults_.answerDelayMs + faults_.delayPerByteMs);
   }
   if (pendingOutput_.size() + bytes.size() > kMaxPendingOutput) pendingOutput_.clear();
   pendingOutput_ += bytes;

@@ -45,7 +45,7 @@ class SimServer {
   };
 
   int printerFd() const { return pty_.master >= 0 ? pty_.master : client_; }
-  int pollTimeoutMs() const;
+  std::chrono::microseconds pollTimeout() const;
   bool outputDue() const;
   void pollOnce();
 

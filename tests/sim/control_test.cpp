@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"fail-next x", "error usage: fail-next ERRNO [MNEMONIC] | fail-next off"},
         UsageCase{"fail-next 1002 $h", "ok"}, UsageCase{"fail-next off", "ok"},
         UsageCase{"drop-after", "error usage: drop-after N|off"}, UsageCase{"drop-after 3", "ok"},
-        UsageCase{"garbage 70000", "error usage: garbage N (0 to 65536)"},
+        UsageCase{"garbage 600000", "error usage: garbage N (0 to 524288)"},
+        UsageCase{"garbage 262144", "ok"},
+        UsageCase{"answer-delay 60001", "error usage: answer-delay MS (0 to 60000)"},
+        UsageCase{"answer-delay 5", "ok"},
         UsageCase{"book-offset 1.5", "error usage: book-offset GROSZE"},
         UsageCase{"book-offset -25", "ok"},
         UsageCase{"set-totals 5", "error usage: set-totals RECEIPT INVOICE"},
@@ -64,18 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ControlTest, FaultCommandsSetTheFaults) {
   run("silent on");
   run("delay-per-byte 7");
+  run("answer-delay 30");
   run("z-frames 3 all");
   run("dle printer-error");
   run("fail-next 1002 $h");
   run("drop-after 12");
   run("garbage 4");
   run("book-offset -25");
-  EXPECT_EQ(run("faults"),
-            "silent=on delay-per-byte=7 z-frames=3 z-before-status=on dle=printer-error "
-            "fail-next=1002@$h drop-after=12 garbage=4 book-offset=-25");
+  EXPECT_EQ(
+      run("faults"),
+      "silent=on delay-per-byte=7 answer-delay=30 z-frames=3 z-before-status=on dle=printer-error "
+      "fail-next=1002@$h drop-after=12 garbage=4 book-offset=-25");
   run("reset faults");
   EXPECT_EQ(run("faults"),
-            "silent=off delay-per-byte=0 z-frames=0 z-before-status=off dle=ok fail-next=off "
+            "silent=off delay-per-byte=0 answer-delay=0 z-frames=0 z-before-status=off dle=ok "
+            "fail-next=off "
             "drop-after=off garbage=0 book-offset=0");
 }
 

@@ -334,7 +334,8 @@ TEST_F(PrinterModelTest, GarbageComesOnceBeforeTheNextAnswer) {
   EXPECT_EQ(answer.back(), '\x74');
   for (std::size_t i = 0; i + 1 < answer.size(); ++i) {
     const auto byte = static_cast<unsigned char>(answer[i]);
-    EXPECT_FALSE(byte == 0x1B || byte == 0x5C || (byte >= 0x60 && byte <= 0x77)) << "byte " << i;
+    EXPECT_FALSE(byte == 0x1B || byte == 0x5C || byte == '#' || (byte >= 0x60 && byte <= 0x77))
+        << "byte " << i;
   }
   EXPECT_EQ(send("\x10"), "\x74");
 }

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -169,6 +170,17 @@ TEST_F(SimOverTcp, DelayedAnswersStillArriveWhole) {
   EXPECT_EQ(first + readFrame(printer, kAnswerWaitMs), kVersionAnswer);
 }
 
+// The whole answer waits for the delay, then comes at once.
+TEST_F(SimOverTcp, AnAnswerDelayHoldsTheWholeAnswerBack) {
+  ControlConnection control(sim.controlPort);
+  ASSERT_EQ(control.command("answer-delay 300"), "ok");
+  const auto start = std::chrono::steady_clock::now();
+  sendAll(printer, frame("#v"));
+  EXPECT_EQ(readCount(printer, 1, 150), "");
+  EXPECT_EQ(readFrame(printer, kAnswerWaitMs), kVersionAnswer);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
 TEST_F(SimOverTcp, GarbageBeforeTheAnswer) {
   ControlConnection control(sim.controlPort);
   ASSERT_EQ(control.command("garbage 5"), "ok");
@@ -210,6 +222,7 @@ TEST(SimProgram, HelpListsEveryOptionAndControlCommand) {
                            "--help",
                            "--silent",
                            "--delay-per-byte MS",
+                           "--answer-delay MS",
                            "--z-frames N",
                            "--z-frames-all N",
                            "--dle STATE",
@@ -223,6 +236,7 @@ TEST(SimProgram, HelpListsEveryOptionAndControlCommand) {
                            "  reset",
                            "  silent",
                            "  delay-per-byte",
+                           "  answer-delay",
                            "  z-frames",
                            "  dle",
                            "  fail-next",
@@ -271,13 +285,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimProgram, FaultsFromTheCommandLine) {
   SimProcess sim;
-  ASSERT_TRUE(sim.startTcp(
-      {"--dle", "offline", "--fail-next", "1002", "--fail-on", "$e", "--z-frames", "1"}));
+  ASSERT_TRUE(sim.startTcp({"--dle", "offline", "--fail-next", "1002", "--fail-on", "$e",
+                            "--z-frames", "1", "--answer-delay", "5"}));
   ControlConnection control(sim.controlPort);
-  EXPECT_EQ(
-      control.command("faults"),
-      "silent=off delay-per-byte=0 z-frames=1 z-before-status=off dle=offline fail-next=1002@$e "
-      "drop-after=off garbage=0 book-offset=0");
+  EXPECT_EQ(control.command("faults"),
+            "silent=off delay-per-byte=0 answer-delay=5 z-frames=1 z-before-status=off dle=offline "
+            "fail-next=1002@$e drop-after=off garbage=0 book-offset=0");
 }
 
 TEST(SimProgram, StartingTotalsFromTheCommandLine) {

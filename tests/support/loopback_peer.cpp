@@ -229,6 +229,9 @@ bool sendAll(PeerSocket socket, const std::string& bytes) {
 
 #endif
 
+// DLE, ENQ and 0x1A: the printer answers each with status bytes.
+bool isStatusRequest(char byte) { return byte == '\x10' || byte == '\x05' || byte == '\x1a'; }
+
 // A listening socket on 127.0.0.1 and a port chosen by the system.
 PeerSocket listenOnLoopback(int backlog, uint16_t& port) {
   port = 0;
@@ -259,6 +262,11 @@ LoopbackPeer::~LoopbackPeer() {
 void LoopbackPeer::answerNextRequest(const std::string& bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
   answers_.push_back(bytes);
+}
+
+void LoopbackPeer::answerNextStatusRequest(const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  statusAnswers_.push_back(bytes);
 }
 
 void LoopbackPeer::sendNow(const std::string& bytes) {
@@ -337,12 +345,19 @@ void LoopbackPeer::serveClient() {
   received_.append(buffer, static_cast<size_t>(count));
   pendingRequest_.append(buffer, static_cast<size_t>(count));
   std::vector<std::string> answers;
-  for (size_t end = pendingRequest_.find("\x1b\\"); end != std::string::npos;
-       end = pendingRequest_.find("\x1b\\")) {
-    pendingRequest_.erase(0, end + 2);
-    if (!answers_.empty()) {
-      answers.push_back(answers_.front());
-      answers_.pop_front();
+  while (!pendingRequest_.empty()) {
+    std::deque<std::string>* queue = &answers_;
+    if (isStatusRequest(pendingRequest_[0])) {
+      pendingRequest_.erase(0, 1);
+      queue = &statusAnswers_;
+    } else {
+      const size_t end = pendingRequest_.find("\x1b\\");
+      if (end == std::string::npos) break;
+      pendingRequest_.erase(0, end + 2);
+    }
+    if (!queue->empty()) {
+      answers.push_back(queue->front());
+      queue->pop_front();
     }
   }
   changed_.notify_all();

@@ -2,7 +2,8 @@
 // A stand-in printer on 127.0.0.1 for the tests of the TCP/IP connection.
 // It listens on a port of its own, accepts one connection at a time, keeps
 // every byte it receives, and after each complete request frame (ending in
-// ESC '\') sends the next scripted answer. It talks to the operating
+// ESC '\') sends the next scripted answer; a status request (DLE, ENQ or
+// 0x1A outside a frame) gets the next scripted status answer. It talks to the operating
 // system's sockets directly (Winsock is loaded at run time), so the program
 // that links only the library can use it as well as the unit tests.
 #include <atomic>
@@ -33,6 +34,9 @@ class LoopbackPeer {
   // Sent after the next request frame that arrives (answers queue up in
   // order, one per frame).
   void answerNextRequest(const std::string& bytes);
+  // Sent after the next status request byte (a queue of its own); status
+  // requests find no answer while it is empty.
+  void answerNextStatusRequest(const std::string& bytes);
   // Sent as soon as a client is connected.
   void sendNow(const std::string& bytes);
   // Closes the connection from this side.
@@ -61,6 +65,7 @@ class LoopbackPeer {
   std::string received_;
   std::string pendingRequest_;
   std::deque<std::string> answers_;
+  std::deque<std::string> statusAnswers_;
   std::string outgoing_;
   int connections_ = 0;
   bool clientGone_ = false;

@@ -611,19 +611,22 @@ TEST_F(VerifiedReceiptOverTcpTest, ReceiptBookedForExactlyItsAmount) {
   unsigned char opening[1024] = {};
   ASSERT_EQ(tavo_ioctrl(200, opening, 0, TAVO_AMOUNT_CHECK), 0);
 
-  // DLE and ENQ are answered right behind the closing frame.
-  for (const std::string& answer : {kReady + kExecuted, kNoAnswer, totalsAnswer(750)}) {
+  for (const std::string& answer : {kNoAnswer, kNoAnswer, totalsAnswer(750)}) {
     peer.answerNextRequest(answer);
   }
+  peer.answerNextStatusRequest(kReady);
+  peer.answerNextStatusRequest(kExecuted);
   ReceiptEnd end{};
   end.total = 250;
   EXPECT_EQ(tavo_ioctrl(202, &end, 0, 0), 0);
 
   // Booked 740 instead: the comparison fails and says so in the log.
-  for (const std::string& answer : {kNoAnswer, totalsAnswer(500), kNoAnswer, kReady + kExecuted,
-                                    kNoAnswer, totalsAnswer(740)}) {
+  for (const std::string& answer :
+       {kNoAnswer, totalsAnswer(500), kNoAnswer, kNoAnswer, kNoAnswer, totalsAnswer(740)}) {
     peer.answerNextRequest(answer);
   }
+  peer.answerNextStatusRequest(kReady);
+  peer.answerNextStatusRequest(kExecuted);
   ASSERT_EQ(tavo_ioctrl(200, opening, 0, TAVO_AMOUNT_CHECK), 0);
   EXPECT_EQ(tavo_ioctrl(202, &end, 0, 0), -1);
   const Strings messages = loggedMessages();

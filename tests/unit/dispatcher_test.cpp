@@ -779,7 +779,7 @@ bool contains(const Strings& lines, const std::string& line) {
 }
 
 TEST_F(DispatcherOverTcpTest, ErrorQueryRoad) {
-  peer.sendNow("\x62");  // ENQ: the last command was not executed
+  peer.answerNextStatusRequest("\x62");  // ENQ: the last command was not executed
   peer.answerNextRequest(answerFrame("1#E1032"));
   EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_ERROR_QUERY), 1032);
   const std::string sent = std::string("\x05") + errorQueryFrame();
@@ -795,7 +795,9 @@ TEST_F(DispatcherOverTcpTest, ErrorQueryRoad) {
 }
 
 TEST_F(DispatcherOverTcpTest, StatusCheckSkipsAFrameInFlight) {
-  peer.sendNow(answerFrame("#Z1;Drukuje") + "\x74\x64");
+  // DLE finds the printer still sending a frame, and the status byte follows it.
+  peer.answerNextStatusRequest(answerFrame("#Z1;Drukuje") + "\x74");
+  peer.answerNextStatusRequest("\x64");
   EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_STATUS_CHECK), 0);
   ASSERT_TRUE(peer.waitForReceived(2, 5000));
   EXPECT_EQ(peer.received(), "\x10\x05");
@@ -806,7 +808,8 @@ TEST_F(DispatcherOverTcpTest, StatusCheckSkipsAFrameInFlight) {
 }
 
 TEST_F(DispatcherOverTcpTest, AReportedFailureIsLogged) {
-  peer.sendNow("\x74\x62");
+  peer.answerNextStatusRequest("\x74");
+  peer.answerNextStatusRequest("\x62");
   peer.answerNextRequest(answerFrame("1#E1037"));
   EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_STATUS_CHECK), -1);
   LastError record;

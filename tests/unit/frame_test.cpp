@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,6 +65,65 @@ class DrippingTransport : public BaseComm {
   size_t next_ = 0;
   bool started_ = false;
   Clock::time_point last_;
+};
+
+// A line that hands its bytes over in blocks, as the real transports do:
+// each refill of the transport's held input takes up to one block of what
+// the line has sent. It can also be a line that is gone.
+class BlockTransport : public BaseComm {
+ public:
+  void send(const std::string& bytes) { line_ += bytes; }
+  void endLine() { gone_ = true; }
+  size_t unread() const { return heldInputSize() + (line_.size() - taken_); }
+  size_t waits() const { return waits_.size(); }
+  const std::vector<int32_t>& waitTimes() const { return waits_; }
+
+  int32_t reservedOp() override { return 0; }
+  int32_t close() override { return 0; }
+  int32_t write(const uint8_t*, int32_t count) override { return count; }
+  int32_t read(uint8_t* buffer, int32_t count) override {
+    refill();
+    return input.empty() ? -1 : handOutHeld(buffer, count);
+  }
+  int32_t purge() override {
+    input.clear();
+    taken_ = line_.size();
+    return 1;
+  }
+  // A silent line waits out the time given, as a socket would.
+  InputWait waitForInput(int32_t timeoutMs) override {
+    waits_.push_back(timeoutMs);
+    refill();
+    if (!input.empty()) return InputWait::ready;
+    if (gone_) return InputWait::closed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return InputWait::timedOut;
+  }
+
+ private:
+  void refill() {
+    if (!input.empty() || taken_ == line_.size()) return;
+    const size_t count = std::min(InputBuffer::kBlockBytes, line_.size() - taken_);
+    std::memcpy(input.space(), line_.data() + taken_, count);
+    input.received(count);
+    taken_ += count;
+  }
+
+  std::string line_;
+  size_t taken_ = 0;
+  bool gone_ = false;
+  std::vector<int32_t> waits_;
+};
+
+struct BlockDevice {
+  BlockDevice() {
+    auto owned = std::make_unique<BlockTransport>();
+    transport = owned.get();
+    device.attachTransport(std::move(owned));
+    device.answerTimeoutMs = 50;
+  }
+  OnlineFDev device{0};
+  BlockTransport* transport;
 };
 
 std::vector<std::pair<int, char>> evenly(const std::string& bytes, int gapMs) {
@@ -293,6 +355,64 @@ TEST(ReadAnswer, GivesUpOnALineThatNeverStopsSending) {
   EXPECT_EQ(scripted.transport->pendingBytes(), 10u);
 }
 
+// Answers taken from held blocks end and are limited exactly as byte by byte.
+TEST(ReadAnswerInBlocks, EndsAtTheFirstBackslashAndKeepsTheRestHeld) {
+  BlockDevice line;
+  line.transport->send("\x1bP#Rab\\cd\x1b\\");
+  EXPECT_EQ(*readAnswer(line.device), "\x1bP#Rab\\");
+  EXPECT_EQ(line.transport->heldInputSize(), 4u);
+  EXPECT_EQ(*readAnswer(line.device), "cd\x1b\\");
+}
+
+TEST(ReadAnswerInBlocks, KeepsTheLongestDocumentedAnswerWholeAcrossBlocks) {
+  const std::string answer = answerFrame("0;1;2;3;4;5#e" + std::string(262143, 'x'));
+  BlockDevice line;
+  line.transport->send(answer + "\x1bP1#Rnext\x1b\\");
+  EXPECT_EQ(*readAnswer(line.device), answer);
+  EXPECT_EQ(*readAnswer(line.device), "\x1bP1#Rnext\x1b\\");
+}
+
+TEST(ReadAnswerInBlocks, DropsAnOverlongAnswerUpToItsEnd) {
+  BlockDevice line;
+  const std::string next = "\x1bP1#Rnext\x1b\\";
+  line.transport->send(std::string(kMaxAnswerBytes + 100, 'A') + "\x1b\\" + next);
+  EXPECT_EQ(*readAnswer(line.device), "");
+  EXPECT_EQ(*readAnswer(line.device), next);
+}
+
+TEST(ReadAnswerInBlocks, GivesUpOnALineThatNeverStopsSendingAtTheSameByte) {
+  BlockDevice line;
+  line.transport->send(std::string(kMaxAnswerBytes + kMaxDroppedAnswerBytes + 10, 'A'));
+  EXPECT_EQ(*readAnswer(line.device), "");
+  EXPECT_EQ(line.transport->unread(), 10u);
+}
+
+// The engine waits on the line for the time that is left, not in naps.
+TEST(ReadAnswerInBlocks, ASilentLineIsWaitedOnForTheTimeLeft) {
+  BlockDevice line;
+  line.device.answerTimeoutMs = 200;
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(*readAnswer(line.device), "");
+  EXPECT_GE(msSince(start), 200 - kTickSlackMs);
+  ASSERT_GE(line.transport->waits(), 1u);
+  EXPECT_LE(line.transport->waits(), 3u);
+  EXPECT_GE(line.transport->waitTimes().front(), 200 - kTickSlackMs);
+  EXPECT_LE(line.transport->waitTimes().front(), 201);
+}
+
+TEST(ReadAnswerInBlocks, AGoneLineFailsAtOnce) {
+  BlockDevice line;
+  line.device.answerTimeoutMs = 5000;
+  line.transport->send("\x1bP#R");
+  line.transport->endLine();
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(*readAnswer(line.device), "\x1bP#R");
+  EXPECT_EQ(*readAnswer(line.device), "");
+  uint8_t byte = 0;
+  EXPECT_EQ(readByte(line.device, byte), 0);
+  EXPECT_LT(msSince(start), kGenerousMs);
+}
+
 // A scripted device whose transport has a real log file in a fresh folder.
 class LoggedExchange : public ::testing::Test {
  protected:
@@ -358,6 +478,58 @@ TEST_F(LoggedExchange, ASilentPrinterLeavesTheTimeOutLines) {
   EXPECT_EQ(numbers.substr(secondBlank + 1), "40");
   EXPECT_EQ(logged[2], "MSG READ TIMEOUT 1!");
 }
+
+// With per-byte lines due, a line that hands over blocks shows the same
+// lines as one that hands over single bytes.
+TEST(LoggedBlockExchange, WithTheSwitchOffEveryByteStillHasItsOwnLines) {
+  TempFolder folder("frame-blocks");
+  BlockDevice line;
+  line.transport->log.folder = folder.text();
+  line.transport->log.logStart();
+  line.transport->send("a\\b");
+  readAnswer(line.device);
+  EXPECT_EQ(
+      testing::onlyLogBodies(folder.path()),
+      (std::vector<std::string>{"MSG TAVOLK DLL 1.400", "PC <- a", "MSG READ 1",
+                                "MSG READ desired len", "MSG READ 1..", "PC <- \\", "MSG READ 1",
+                                "MSG READ desired len", "MSG READ 1..", "MSG READ PACKET END 1"}));
+  EXPECT_EQ(line.transport->heldInputSize(), 1u);
+}
+
+struct GoneLogCase {
+  const char* name;
+  int32_t logEnabled;
+  std::vector<std::string> lines;
+};
+
+class LoggedGoneLine : public ::testing::TestWithParam<GoneLogCase> {};
+
+// A line that is gone is one message line, and no time-out lines: with the
+// answer collected silently, the line comes after the log is back on.
+TEST_P(LoggedGoneLine, IsOneLineAndNoTimeOut) {
+  TempFolder folder("frame-gone");
+  BlockDevice line;
+  line.transport->log.folder = folder.text();
+  line.transport->log.logStart();
+  line.transport->endLine();
+  line.device.logEnabled = GetParam().logEnabled;
+  EXPECT_EQ(*readAnswer(line.device), "");
+  uint8_t byte = 0;
+  EXPECT_EQ(readByte(line.device, byte), 0);
+  EXPECT_EQ(testing::onlyLogBodies(folder.path()), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switch, LoggedGoneLine,
+    ::testing::Values(GoneLogCase{"Off",
+                                  0,
+                                  {"MSG TAVOLK DLL 1.400", "MSG READ NO CONNECTION!",
+                                   "MSG READ NO CONNECTION!"}},
+                      GoneLogCase{"On",
+                                  1,
+                                  {"MSG TAVOLK DLL 1.400", "MSG READ NO CONNECTION!",
+                                   "MSG READ NO CONNECTION!"}}),
+    [](const ::testing::TestParamInfo<GoneLogCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoggedExchange, AnAnswerSwitchesADisabledLogBackOnInTheSameFile) {
   transport().log.logStart();

@@ -99,8 +99,9 @@ class PrinterTest : public ::testing::Test {
 
 // A printer on 127.0.0.1 reached the way a till reaches it: tavo_init, the
 // log switched on in a fresh folder, then tavo_open_tcpip. The stand-in
-// answers each request frame with the next scripted answer; status bytes
-// that follow a frame ride on that frame's answer.
+// answers each request frame with the next scripted answer and each status
+// request with the next scripted status answer, after the request came: a
+// purge before every request discards whatever was sent before it.
 class TcpPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {

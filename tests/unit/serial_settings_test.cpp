@@ -127,4 +127,50 @@ TEST(SerialByteQueue, ProducerAndConsumerAtOnceLoseNothing) {
   EXPECT_EQ(received, sent);
 }
 
+// Blocks go in and come out in order, in pieces of any size.
+TEST(SerialByteQueue, BlocksKeepTheirOrder) {
+  ByteQueue queue;
+  const serialtest::Bytes sent = serialtest::patternBytes(5000);
+  queue.push(reinterpret_cast<const uint8_t*>(sent.data()), 3000);
+  queue.push(reinterpret_cast<const uint8_t*>(sent.data()) + 3000, 2000);
+  queue.push(nullptr, 0);
+  serialtest::Bytes received(5000, '\0');
+  uint8_t* out = reinterpret_cast<uint8_t*>(&received[0]);
+  EXPECT_EQ(queue.popUpTo(out, 1), 1u);
+  EXPECT_EQ(queue.popUpTo(out + 1, 4000), 4000u);
+  EXPECT_EQ(queue.popUpTo(out + 4001, 4000), 999u);
+  EXPECT_EQ(queue.popUpTo(out, 10), 0u);
+  EXPECT_EQ(received, sent);
+}
+
+// A consumer sleeps until the producer queues bytes, says its source is
+// gone, or the queue is shut; a shut queue lets no wait begin.
+TEST(SerialByteQueue, AWaitEndsWithBytesWithTheSourceGoneOrShut) {
+  ByteQueue queue;
+  std::thread producer([&] {
+    serialtest::sleepFor(30);
+    queue.push(0x5A);
+  });
+  EXPECT_TRUE(queue.waitForBytes(-1));
+  producer.join();
+  uint8_t byte = 0;
+  ASSERT_EQ(queue.popUpTo(&byte, 1), 1u);
+
+  std::thread ending([&] {
+    serialtest::sleepFor(30);
+    queue.setEnded(true);
+  });
+  const auto start = serialtest::Clock::now();
+  EXPECT_FALSE(queue.waitForBytes(20000));
+  EXPECT_LT(serialtest::elapsedMs(start), 10000);
+  ending.join();
+  EXPECT_TRUE(queue.ended());
+
+  queue.reopen();
+  EXPECT_FALSE(queue.ended());
+  EXPECT_FALSE(queue.waitForBytes(50));  // nothing came in its time
+  queue.shut();
+  EXPECT_FALSE(queue.waitForBytes(-1));
+}
+
 }  // namespace

@@ -41,6 +41,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -79,6 +80,9 @@ class PeerLine {
   // Collects what the transport sent until `count` bytes came or
   // `timeoutMs` passed.
   virtual Bytes receive(size_t count, int timeoutMs) = 0;
+  // Ends the line from the printer's side as a cable pulled out would;
+  // false where the line cannot be ended from here.
+  virtual bool hangUp() { return false; }
   // Everything that arrives until the line stays quiet for `quietMs`.
   Bytes receiveAll(int quietMs) {
     Bytes all;
@@ -161,6 +165,14 @@ class PtyPeer : public PeerLine {
     path_ = name;
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
+    return true;
+  }
+
+  // Closing the master hangs the line up for the transport's end.
+  bool hangUp() override {
+    if (master_ < 0) return false;
+    ::close(master_);
+    master_ = -1;
     return true;
   }
 
@@ -344,6 +356,61 @@ inline int threadCountSettledTo(int expected) {
     count = threadCount();
   }
   return count;
+}
+
+// The ids of this process's threads; empty where they cannot be listed.
+inline std::vector<long> threadIds() {
+  std::vector<long> ids;
+#if defined(__linux__)
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return ids;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] != '.') ids.push_back(std::strtol(entry->d_name, nullptr, 10));
+  }
+  closedir(tasks);
+  std::sort(ids.begin(), ids.end());
+#endif
+  return ids;
+}
+
+// How often a thread of this process has gone to sleep or been put aside
+// so far: a thread that naps in a loop does so a thousand times a second,
+// one that blocks on its work only when work comes. -1 where unknown.
+inline long contextSwitches(long threadId) {
+#if defined(__linux__)
+  std::ifstream status("/proc/self/task/" + std::to_string(threadId) + "/status");
+  long total = -1;
+  for (std::string line; std::getline(status, line);) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string key = line.substr(0, colon);
+    if (key == "voluntary_ctxt_switches" || key == "nonvoluntary_ctxt_switches") {
+      total = (total < 0 ? 0 : total) + std::strtol(line.c_str() + colon + 1, nullptr, 10);
+    }
+  }
+  return total;
+#else
+  (void)threadId;
+  return -1;
+#endif
+}
+
+// Processor time this process has used, in milliseconds; -1 where unknown.
+inline int64_t processCpuMs() {
+#if defined(_WIN32)
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return (ticks(kernel) + ticks(user)) / 10000;  // 100 ns units
+#elif defined(__linux__)
+  timespec used{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return -1;
+  return static_cast<int64_t>(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
+#else
+  return -1;
+#endif
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // threads that every close ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -158,6 +159,55 @@ TEST(SerialThreaded, DestroyingOpenTransportsEndsTheirThreads) {
     transport.reset();
     peer->receiveAll(20);
   }
+  if (before >= 0) {
+    EXPECT_EQ(threadCountSettledTo(before), before);
+  }
+}
+
+// With the port open and nothing to move, the reader sleeps on the port
+// (waking once per read time-out) and the writer on its queue: no thread
+// wakes up a thousand times a second, and the process stays idle.
+TEST(SerialThreaded, ThreadsSleepWhileThePortIsIdle) {
+  std::unique_ptr<PeerLine> peer = openPeerLine();
+  SERIAL_NEED_LINE(peer);
+  const std::vector<long> before = threadIds();
+  tavo::ThreadRS232Comm transport;
+  ASSERT_EQ(transport.open(threadedSettings(*peer)), 1);
+  std::vector<long> own;
+  for (long id : threadIds()) {
+    if (!std::binary_search(before.begin(), before.end(), id)) own.push_back(id);
+  }
+  std::vector<long> switchesBefore;
+  for (long id : own) switchesBefore.push_back(contextSwitches(id));
+  const int64_t cpuBefore = processCpuMs();
+
+  sleepFor(1000);
+
+  const int64_t cpuUsed = processCpuMs() - cpuBefore;
+  if (cpuBefore >= 0) {
+    EXPECT_LT(cpuUsed, 250);  // a thread that never sleeps would use about 1000
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (switchesBefore[i] < 0) continue;
+    EXPECT_LT(contextSwitches(own[i]) - switchesBefore[i], 100) << "thread " << own[i];
+  }
+  EXPECT_EQ(transport.close(), 1);
+}
+
+// A close ends both threads at once, whatever they are waiting on: the
+// reader on a silent port, the writer on an empty queue.
+TEST(SerialThreaded, CloseEndsWaitingThreadsAtOnce) {
+  std::unique_ptr<PeerLine> peer = openPeerLine();
+  SERIAL_NEED_LINE(peer);
+  const int before = threadCount();
+  SerialSettings settings = threadedSettings(*peer);
+  settings.readTimeoutMs = 20000;  // the reader's port wait would last 20 s
+  tavo::ThreadRS232Comm transport;
+  ASSERT_EQ(transport.open(settings), 1);
+  sleepFor(200);
+  const auto closing = Clock::now();
+  EXPECT_EQ(transport.close(), 1);
+  EXPECT_LT(elapsedMs(closing), 2000);
   if (before >= 0) {
     EXPECT_EQ(threadCountSettledTo(before), before);
   }

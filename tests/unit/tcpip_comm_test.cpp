@@ -1,6 +1,7 @@
 // The TCP/IP transport against a stand-in printer on 127.0.0.1: what the
-// log shows of opening and closing, reads that never wait long, and
-// connection attempts that fail or hang.
+// log shows of opening and closing, reads that never wait long, waits that
+// end with the input or the connection, the purge, and connection
+// attempts that fail or hang.
 #include "transport/tcpip_comm.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "protocol/encoding.h"
@@ -215,34 +217,60 @@ TEST_F(TcpTransport, DestroyingAnOpenTransportClosesIt) {
   EXPECT_TRUE(peer.waitForClientGone(3000));
 }
 
-TEST_F(TcpTransport, PurgeDiscardsNothing) {
+// What came and was not read goes, both what the transport already holds
+// and what still waits in the socket; later bytes are read as usual.
+TEST_F(TcpTransport, PurgeDiscardsWhatCameAndWasNotRead) {
   LoopbackPeer peer;
   ASSERT_EQ(comm().open(settingsFor("127.0.0.1", peer.port())), 1);
-  peer.sendNow("late");
   ASSERT_TRUE(peer.waitForConnections(1, 3000));
+  peer.sendNow("late");
+  ASSERT_EQ(comm().waitForInput(3000), InputWait::ready);
+  EXPECT_EQ(comm().heldInputSize(), 4u);
+  peer.sendNow("later");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(comm().purge(), 1);
-  EXPECT_EQ(readAtLeast(comm(), 4), "late");
+  uint8_t byte = 0;
+  EXPECT_EQ(comm().read(&byte, 1), -1);
+  peer.sendNow("fresh");
+  EXPECT_EQ(readAtLeast(comm(), 5), "fresh");
   EXPECT_EQ(comm().reservedOp(), 0);
 }
 
-TEST(TcpExchange, BytesAfterAnAnswerStartTheNextOne) {
+TEST_F(TcpTransport, AWaitOnASilentLineEndsWithItsTime) {
   LoopbackPeer peer;
-  ASSERT_TRUE(peer.listening());
-  peer.answerNextRequest(answerFrame("#Rfirst") + answerFrame("#Rsecond"));
-  OnlineFDev device(0);
-  auto comm = std::make_unique<TCPIPComm>();
-  ASSERT_EQ(comm->open(settingsFor("127.0.0.1", peer.port())), 1);
-  device.attachTransport(std::move(comm));
-  device.answerTimeoutMs = 2000;
-  for (const char* expected : {"#Rfirst", "#Rsecond"}) {
-    beginFrame(device);
-    appendRaw(device, "#v");
-    endFrame(device, 0);
-    EXPECT_EQ(sendRequest(device), 6);
-    EXPECT_EQ(*readAnswer(device), answerFrame(expected));
-  }
-  ASSERT_TRUE(peer.waitForReceived(12, 3000));
-  EXPECT_EQ(peer.received(), std::string("\x1bP#v\x1b\\\x1bP#v\x1b\\"));
+  ASSERT_EQ(comm().open(settingsFor("127.0.0.1", peer.port())), 1);
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(comm().waitForInput(100), InputWait::timedOut);
+  const long long waited = msSince(start);
+  EXPECT_GE(waited, 100 - 25);
+  EXPECT_LT(waited, 3000);
+}
+
+// The peer's close is news at once, for every wait and read after it.
+TEST_F(TcpTransport, AWaitAfterThePeerClosedEndsAtOnce) {
+  LoopbackPeer peer;
+  ASSERT_EQ(comm().open(settingsFor("127.0.0.1", peer.port())), 1);
+  ASSERT_TRUE(peer.waitForConnections(1, 3000));
+  peer.dropClient();
+  ASSERT_TRUE(peer.waitForClientGone(3000));
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(comm().waitForInput(5000), InputWait::closed);
+  EXPECT_EQ(comm().waitForInput(5000), InputWait::closed);
+  uint8_t byte = 0;
+  EXPECT_EQ(comm().read(&byte, 1), 0);
+  EXPECT_LT(msSince(start), 2500);
+}
+
+TEST_F(TcpTransport, ATransportThatNeverConnectedHasNothingToWaitFor) {
+  const uint16_t port = testing::unusedLoopbackPort();
+  ASSERT_EQ(comm().open(settingsFor("127.0.0.1", port)), 0);
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(comm().waitForInput(5000), InputWait::closed);
+  uint8_t byte = 0;
+  EXPECT_EQ(comm().read(&byte, 1), -1);
+  EXPECT_LT(msSince(start), 2500);
+  ASSERT_EQ(comm().close(), 1);
+  EXPECT_EQ(comm().waitForInput(5000), InputWait::closed);
 }
 
 TEST(TcpConnect, GivesUpOnAPeerThatNeverAnswers) {

@@ -176,7 +176,9 @@ bool waitReady(int port, int wake, short events, int timeoutMs) {
 
 }  // namespace
 
-bool SerialPort::open(const std::string& portName) {
+// Every wait also watches the wake-up counter, so any port can be shared
+// by threads; `use` changes nothing here.
+bool SerialPort::open(const std::string& portName, Use use) {
   if (isOpen()) return false;
   const int port = ::open(devicePath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (port < 0) return false;
@@ -195,6 +197,7 @@ bool SerialPort::open(const std::string& portName) {
   ioctl(port, TIOCEXCL);
   handle_ = port;
   wake_ = wake;
+  use_ = use;
   interrupted_.store(false);
   return true;
 }
@@ -247,6 +250,26 @@ int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
     }
   }
   return got;
+}
+
+int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t waitMs) {
+  if (!isOpen() || capacity <= 0) return -1;
+  const uint64_t deadline = monotonicMs() + waitMs;
+  pollfd entries[2] = {{fd(handle_), POLLIN, 0}, {fd(wake_), POLLIN, 0}};
+  int ready;
+  do {
+    if (interrupted_.load()) return 0;
+    ready = poll(entries, 2, remainingMs(deadline));
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return -1;
+  if (ready == 0 || entries[1].revents != 0) return 0;
+  // A hang-up or an error without data to read: the line is gone, and
+  // every later wait would end at once with the same news.
+  if ((entries[0].revents & POLLIN) == 0) return -1;
+  const ssize_t received = ::read(fd(handle_), buffer, static_cast<size_t>(capacity));
+  if (received > 0) return static_cast<int32_t>(received);
+  if (received < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+  return -1;
 }
 
 int32_t SerialPort::write(const uint8_t* data, int32_t count) {

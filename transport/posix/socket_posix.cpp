@@ -73,6 +73,8 @@ bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
   return setsockopt(fd(socket), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
 }
 
+// A peer that closed or reset the connection also counts as readable: the
+// receive that follows reports it.
 bool waitReadable(SocketHandle socket, int32_t milliseconds) {
   pollfd entry{fd(socket), POLLIN, 0};
   return poll(&entry, 1, milliseconds) > 0;
@@ -88,6 +90,8 @@ int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
   const ssize_t received = ::recv(fd(socket), buffer, static_cast<size_t>(count), 0);
   return received < 0 ? -1 : static_cast<int32_t>(received);
 }
+
+bool receiveMayRetry() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 
 bool closeSocket(SocketHandle socket) { return ::close(fd(socket)) == 0; }
 

@@ -1,17 +1,21 @@
 // Serial ports through the Windows communications API. Every read and
-// write waits until it is done or the port's COMMTIMEOUTS end it, as a
-// synchronous call would; the handle is nevertheless opened for overlapped
-// operation, for two reasons: Windows serialises all synchronous calls on
-// one handle, so the threaded transport's writer and purge would queue
-// behind the reader's pending read, and a synchronous call cannot be ended
-// from another thread (not at all under Wine), so closing would wait out a
-// write the printer's handshake holds back, for up to its total time-out.
+// write waits until it is done or the port's COMMTIMEOUTS end it. A port
+// that one thread uses (the direct transport) is opened for plain
+// synchronous calls, the quickest form everywhere and by far under Wine.
+// A port that the threaded transport's reader and writer share is opened
+// for overlapped operation instead, for two reasons: Windows serialises
+// all synchronous calls on one handle, so the writer and the purge would
+// queue behind the reader's pending read, and a synchronous call cannot be
+// ended from another thread (not at all under Wine), so closing would wait
+// out a write the printer's handshake holds back, for up to its total
+// time-out.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "transport/serial_port.h"
 
 namespace tavo {
@@ -25,25 +29,6 @@ constexpr char kNoFlowCharacter = static_cast<char>(0xFF);
 constexpr size_t kDevicePathLimit = 64;  // 63 characters and the NUL
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-// Waits for a transfer that ReadFile or WriteFile started; `wake` ends the
-// wait early and cancels the transfer. The bytes moved, 0 on failure. A
-// read that ran into its time-out has succeeded with what it got (Wine
-// reports that case as ERROR_TIMEOUT).
-DWORD finishTransfer(HANDLE port, HANDLE wake, OVERLAPPED& transfer, BOOL startedDone) {
-  if (!startedDone) {
-    if (GetLastError() != ERROR_IO_PENDING) return 0;
-    const HANDLE events[2] = {transfer.hEvent, wake};
-    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
-      CancelIoEx(port, &transfer);
-    }
-  }
-  DWORD moved = 0;
-  if (!GetOverlappedResult(port, &transfer, &moved, TRUE) && GetLastError() != ERROR_TIMEOUT) {
-    return 0;
-  }
-  return moved;
-}
 
 // One overlapped transfer with an event of its own: the reader and the
 // writer thread run theirs at the same time.
@@ -65,6 +50,66 @@ class Transfer {
  private:
   OVERLAPPED overlapped_;
 };
+
+// Bytes waiting in the port's input queue. Reading the count also clears
+// a line error, which would otherwise stop every later read. False when
+// the port cannot tell: it failed or went away.
+bool queuedBytes(HANDLE port, DWORD& count) {
+  DWORD errors = 0;
+  COMSTAT status;
+  ZeroMemory(&status, sizeof status);
+  if (!ClearCommError(port, &errors, &status)) return false;
+  count = status.cbInQue;
+  return true;
+}
+
+enum class Direction { read, write };
+
+BOOL start(Direction direction, HANDLE port, void* buffer, DWORD count, DWORD* moved,
+           OVERLAPPED* overlapped) {
+  return direction == Direction::read ? ReadFile(port, buffer, count, moved, overlapped)
+                                      : WriteFile(port, buffer, count, moved, overlapped);
+}
+
+// One ReadFile or WriteFile of up to `count` bytes. A plain call ends when
+// it is done or the port's time-outs end it; an overlapped one also when
+// `wake` is set or `waitMs` has passed, and is cancelled then. The bytes
+// moved; -1 when the port refused or failed the transfer. A transfer that
+// a time-out or the wait ended has succeeded with what it got (Wine
+// reports the port's time-out as ERROR_TIMEOUT).
+int32_t transfer(Direction direction, HANDLE port, HANDLE wake, bool overlapped, void* buffer,
+                 DWORD count, DWORD waitMs) {
+  DWORD moved = 0;
+  if (!overlapped) {
+    if (!start(direction, port, buffer, count, &moved, nullptr) &&
+        GetLastError() != ERROR_TIMEOUT) {
+      return -1;
+    }
+    return static_cast<int32_t>(moved);
+  }
+  Transfer transfer;
+  if (!transfer.ready()) return -1;
+  OVERLAPPED& pending = transfer.overlapped();
+  if (!start(direction, port, buffer, count, nullptr, &pending)) {
+    if (GetLastError() != ERROR_IO_PENDING) return -1;
+    const HANDLE events[2] = {pending.hEvent, wake};
+    if (WaitForMultipleObjects(2, events, FALSE, waitMs) != WAIT_OBJECT_0) {
+      CancelIoEx(port, &pending);
+    }
+  }
+  if (!GetOverlappedResult(port, &pending, &moved, TRUE)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_TIMEOUT && error != ERROR_OPERATION_ABORTED) return -1;
+  }
+  return static_cast<int32_t>(moved);
+}
+
+DWORD remainingMs(uint64_t deadline) {
+  const uint64_t now = monotonicMs();
+  if (now >= deadline) return 0;
+  const uint64_t left = deadline - now;
+  return left >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left);
+}
 
 // The device path form reaches every port; "COM15" alone would only work
 // up to COM9.
@@ -113,13 +158,13 @@ void setFlowControl(DCB& dcb, FlowControl mode) {
 
 }  // namespace
 
-bool SerialPort::open(const std::string& portName) {
+bool SerialPort::open(const std::string& portName, Use use) {
   if (isOpen()) return false;
   const std::wstring path = devicePath(portName);
   if (path.empty()) return false;
-  const HANDLE port =
-      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+  const DWORD overlapped = use == Use::readerAndWriterThreads ? FILE_FLAG_OVERLAPPED : 0;
+  const HANDLE port = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | overlapped, nullptr);
   if (port == INVALID_HANDLE_VALUE) return false;
   const HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (wake == nullptr) {
@@ -128,6 +173,7 @@ bool SerialPort::open(const std::string& portName) {
   }
   handle_ = reinterpret_cast<std::intptr_t>(port);
   wake_ = reinterpret_cast<std::intptr_t>(wake);
+  use_ = use;
   interrupted_.store(false);
   return true;
 }
@@ -163,22 +209,54 @@ bool SerialPort::setTimeouts(const PortTimeouts& timeouts) {
 
 int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
-  Transfer transfer;
-  if (!transfer.ready()) return 0;
+  const int32_t got =
+      transfer(Direction::read, handleOf(handle_), handleOf(wake_),
+               use_ == Use::readerAndWriterThreads, buffer, static_cast<DWORD>(count), INFINITE);
+  return got > 0 ? got : 0;
+}
+
+// A one-byte read waits for the first byte: it returns the moment the byte
+// comes, and the port's time-outs end it on a silent line, so a long wait
+// is a row of such reads (a plain one may overrun the wait by up to its
+// time-out). The count of queued bytes then says how much more a read can
+// take without waiting: a block costs two or three calls.
+int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t waitMs) {
+  if (!isOpen() || capacity <= 0) return -1;
+  if (interrupted_.load()) return 0;
   const HANDLE port = handleOf(handle_);
-  const BOOL done =
-      ReadFile(port, buffer, static_cast<DWORD>(count), nullptr, &transfer.overlapped());
-  return static_cast<int32_t>(finishTransfer(port, handleOf(wake_), transfer.overlapped(), done));
+  const HANDLE wake = handleOf(wake_);
+  const bool overlapped = use_ == Use::readerAndWriterThreads;
+  DWORD queued = 0;
+  if (!queuedBytes(port, queued)) return -1;
+  int32_t got = 0;
+  if (queued == 0) {
+    if (waitMs == 0) return 0;
+    const uint64_t deadline = monotonicMs() + waitMs;
+    while (got == 0) {
+      got = transfer(Direction::read, port, wake, overlapped, buffer, 1, remainingMs(deadline));
+      if (got < 0) return -1;
+      if (got == 0 && (interrupted_.load() || monotonicMs() >= deadline)) return 0;
+    }
+    if (!queuedBytes(port, queued)) return got;
+  }
+  const DWORD room = static_cast<DWORD>(capacity - got);
+  const DWORD wanted = queued < room ? queued : room;
+  if (wanted > 0) {
+    // The bytes are there; the bound only matters when a purge took them
+    // between the count and the read.
+    const int32_t more =
+        transfer(Direction::read, port, wake, overlapped, buffer + got, wanted, readWaitMs(1));
+    if (more > 0) got += more;
+  }
+  return got;
 }
 
 int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
-  Transfer transfer;
-  if (!transfer.ready()) return 0;
-  const HANDLE port = handleOf(handle_);
-  const BOOL done =
-      WriteFile(port, data, static_cast<DWORD>(count), nullptr, &transfer.overlapped());
-  return static_cast<int32_t>(finishTransfer(port, handleOf(wake_), transfer.overlapped(), done));
+  const int32_t sent = transfer(Direction::write, handleOf(handle_), handleOf(wake_),
+                                use_ == Use::readerAndWriterThreads, const_cast<uint8_t*>(data),
+                                static_cast<DWORD>(count), INFINITE);
+  return sent > 0 ? sent : 0;
 }
 
 bool SerialPort::purgeInput() {

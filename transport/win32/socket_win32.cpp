@@ -94,6 +94,11 @@ int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
   return received == SOCKET_ERROR ? -1 : received;
 }
 
+bool receiveMayRetry() {
+  const int error = WSAGetLastError();
+  return error == WSAEWOULDBLOCK || error == WSAETIMEDOUT || error == WSAEINTR;
+}
+
 bool closeSocket(SocketHandle socket) { return closesocket(sock(socket)) == 0; }
 
 }  // namespace net

@@ -1,0 +1,391 @@
+// How soon the library's calls return, against a minimal raw client that
+// exchanges the same bytes with the same virtual printer in the same run:
+// a query whose answer comes after 0, 5, 30 and 200 ms, an identification
+// query, a verified receipt of 20 lines, an answer of 262,144 bytes, and
+// the processor time spent waiting out a silent printer and with the port
+// open and idle. Every transport the environment names is measured; the
+// table at the end gives the medians, the ratios and the targets.
+//
+// Run it through bench/run-exchange-bench.sh, which starts the virtual
+// printers (one on TCP, one on a pseudo-terminal, linked to a COM port
+// under Wine) and passes their ports:
+//   TAVO_BENCH_TCP_PORT, TAVO_BENCH_TCP_CONTROL_PORT     the TCP printer
+//   TAVO_SIM_SERIAL_PORT, TAVO_BENCH_SERIAL_CONTROL_PORT the serial printer
+//   TAVO_SIM_SERIAL_DEVICE   the device the raw client opens (Linux; under
+//                            Windows it opens TAVO_SIM_SERIAL_PORT)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exchange/bench_support.h"
+#include "tavo.h"
+#include "transport/socket_api.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kAnswerTimeoutMs = 5000;
+constexpr int32_t kSilentTimeoutMs = 3000;
+constexpr int kIdleMs = 3000;
+constexpr size_t kLongAnswerBytes = 262144;
+constexpr int kReceiptLines = 20;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+uint16_t portFrom(const char* name) {
+  return static_cast<uint16_t>(std::atoi(environment(name).c_str()));
+}
+
+// --- What the library is asked to do -------------------------------------
+
+bool identificationQuery() {
+  PrinterVersion version;
+  std::memset(&version, 0, sizeof version);
+  return tavo_ioctrl(TAVO_CODE_VERSION_REQUEST, nullptr, 0, 0) == TAVO_OK &&
+         tavo_ioctrl(TAVO_CODE_VERSION_READ, &version, 0, 0) == TAVO_OK;
+}
+
+// An opening with the amount check, 20 item lines and the closing, which
+// checks the status and compares the printer's totals.
+bool verifiedReceipt() {
+  ReceiptBegin begin;
+  std::memset(&begin, 0, sizeof begin);
+  begin.lineCount = 1;
+  std::strcpy(begin.lines[0], "Kasa 1");
+  if (tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, TAVO_AMOUNT_CHECK) != TAVO_OK) return false;
+  int64_t total = 0;
+  for (int i = 0; i < kReceiptLines; ++i) {
+    ReceiptLine line;
+    std::memset(&line, 0, sizeof line);
+    line.param1 = 1;
+    line.lineForm = 2;
+    std::snprintf(line.name, sizeof line.name, "Towar %02d", i + 1);
+    std::strcpy(line.quantityText, "1");
+    std::strcpy(line.unit, "szt");
+    std::strcpy(line.rateSymbol, "A");
+    line.price = 100 + i;
+    line.value = line.price;
+    total += line.value;
+    if (tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0) != TAVO_OK) return false;
+  }
+  ReceiptEnd end;
+  std::memset(&end, 0, sizeof end);
+  end.total = total;
+  std::strcpy(end.firstLine, "Dziekujemy");
+  return tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0) == TAVO_OK;
+}
+
+// --- The transports ---------------------------------------------------------
+
+struct Transport {
+  std::string name;
+  std::function<bool(int32_t answerTimeoutMs)> open;  // the library's connection
+  std::function<std::unique_ptr<RawLine>()> raw;      // the raw client's
+  Control* control;
+};
+
+TcpSettings tcpSettings(uint16_t port, int32_t answerTimeoutMs) {
+  TcpSettings settings;
+  std::memset(&settings, 0, sizeof settings);
+  std::strcpy(settings.host, "127.0.0.1");
+  settings.port = port;
+  settings.answerTimeoutMs = answerTimeoutMs;
+  return settings;
+}
+
+bool openTcp(uint16_t port, int32_t answerTimeoutMs) {
+  tavo_init(0);
+  const TcpSettings settings = tcpSettings(port, answerTimeoutMs);
+  return tavo_open_tcpip_ex(&settings) == 1;
+}
+
+bool openSerial(const std::string& name, int32_t threaded, int32_t answerTimeoutMs) {
+  tavo_init(0);
+  SerialSettings settings;
+  std::memset(&settings, 0, sizeof settings);
+  std::strncpy(settings.portName, name.c_str(), sizeof settings.portName - 1);
+  settings.baudRate = 9600;
+  settings.byteSize = 8;
+  settings.readTimeoutMs = 100;
+  settings.writeTimeoutMs = 10000;
+  settings.threaded = threaded;
+  settings.answerTimeoutMs = answerTimeoutMs;
+  return tavo_open_serial_ex(&settings) == 1;
+}
+
+// --- Measuring --------------------------------------------------------------
+
+// A ratio the library's time may reach against the raw client's, natively
+// and under Wine; 0 where none is set.
+struct RatioLimit {
+  double native;
+  double wine;
+};
+
+struct Row {
+  std::string transport;
+  std::string what;
+  std::string library;
+  std::string raw;
+  std::string result;
+  std::string target;  // empty: no target here
+  bool met;
+};
+
+std::string milliseconds(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+class Bench {
+ public:
+  Bench(Conversation identification, Conversation receipt, bool wine)
+      : identification_(std::move(identification)), receipt_(std::move(receipt)), wine_(wine) {}
+
+  void measure(const Transport& transport) {
+    std::printf("measuring %s ...\n", transport.name.c_str());
+    std::fflush(stdout);
+    for (int delay : {0, 5, 30, 200}) delayedQuery(transport, delay);
+    ratioRow(transport, "identification query", 50, identificationQuery, identification_, {1.1, 0});
+    ratioRow(transport, "verified receipt, 20 lines", 25, verifiedReceipt, receipt_, {1.1, 0});
+    longAnswer(transport);
+    silentCpu(transport);
+    idleCpu(transport);
+  }
+
+  // The table; true when every target was met.
+  bool print() const {
+    std::printf("\nExchange benchmark, %s; medians in milliseconds\n\n", systemName().c_str());
+    std::printf("| Transport | What | Library | Raw client | Result | Target | Met |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    bool all = true;
+    for (const Row& row : rows_) {
+      std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", row.transport.c_str(), row.what.c_str(),
+                  row.library.c_str(), row.raw.c_str(), row.result.c_str(), row.target.c_str(),
+                  row.target.empty() ? "" : (row.met ? "yes" : "NO"));
+      all = all && (row.target.empty() || row.met);
+    }
+    return all;
+  }
+
+ private:
+  struct Medians {
+    double library = -1;
+    double raw = -1;
+  };
+
+  // Times `calls` calls of `body` after two that warm up; `before` runs
+  // ahead of each, outside the time.
+  static std::vector<double> timed(int calls, const std::function<bool()>& body,
+                                   const std::function<void()>& before) {
+    std::vector<double> times;
+    for (int i = 0; i < calls + 2; ++i) {
+      if (before) before();
+      const auto start = Clock::now();
+      if (!body()) std::printf("  a call failed\n");
+      if (i >= 2) times.push_back(msSince(start));
+    }
+    return times;
+  }
+
+  static std::vector<double> libraryTimes(const Transport& transport, int calls,
+                                          const std::function<bool()>& body,
+                                          const std::function<void()>& before) {
+    if (!transport.open(kAnswerTimeoutMs)) {
+      std::printf("  the library could not open %s\n", transport.name.c_str());
+      return {};
+    }
+    std::vector<double> times = timed(calls, body, before);
+    tavo_close();
+    return times;
+  }
+
+  static std::vector<double> rawTimes(const Transport& transport, int calls,
+                                      const Conversation& conversation,
+                                      const std::function<void()>& before) {
+    std::unique_ptr<RawLine> line = transport.raw();
+    if (!line) {
+      std::printf("  the raw client could not open %s\n", transport.name.c_str());
+      return {};
+    }
+    return timed(
+        calls, [&] { return replay(*line, conversation); }, before);
+  }
+
+  // Rounds of the library and of the raw client take turns, so that a
+  // change in the machine's load falls on both alike.
+  static Medians measurePair(const Transport& transport, int callsPerRound,
+                             const std::function<bool()>& body, const Conversation& conversation,
+                             const std::function<void()>& before = nullptr) {
+    constexpr int kRounds = 4;
+    std::vector<double> library;
+    std::vector<double> raw;
+    for (int round = 0; round < kRounds; ++round) {
+      const std::vector<double> ours = libraryTimes(transport, callsPerRound, body, before);
+      const std::vector<double> theirs = rawTimes(transport, callsPerRound, conversation, before);
+      library.insert(library.end(), ours.begin(), ours.end());
+      raw.insert(raw.end(), theirs.begin(), theirs.end());
+    }
+    Medians medians;
+    if (!library.empty()) medians.library = median(library);
+    if (!raw.empty()) medians.raw = median(raw);
+    return medians;
+  }
+
+  void delayedQuery(const Transport& transport, int delayMs) {
+    transport.control->command("answer-delay " + std::to_string(delayMs));
+    const Medians medians =
+        measurePair(transport, delayMs >= 100 ? 3 : 10, identificationQuery, identification_);
+    transport.control->command("answer-delay 0");
+    const double allowed = wine_ ? 2.0 : 1.0;
+    char result[48];
+    char target[48];
+    std::snprintf(result, sizeof result, "D + %.3f", medians.library - delayMs);
+    std::snprintf(target, sizeof target, "by D + %.0f", allowed);
+    rows_.push_back({transport.name, "query, answer after D = " + std::to_string(delayMs) + " ms",
+                     milliseconds(medians.library), milliseconds(medians.raw), result, target,
+                     medians.library >= 0 && medians.library <= delayMs + allowed});
+  }
+
+  void ratioRow(const Transport& transport, const std::string& what, int callsPerRound,
+                const std::function<bool()>& body, const Conversation& conversation,
+                RatioLimit limits, const std::function<void()>& before = nullptr) {
+    const Medians medians = measurePair(transport, callsPerRound, body, conversation, before);
+    const double ratio = medians.raw > 0 ? medians.library / medians.raw : 0;
+    const double limit = wine_ ? limits.wine : limits.native;
+    char result[48];
+    char target[48] = "";
+    std::snprintf(result, sizeof result, "x %.2f", ratio);
+    if (limit > 0) std::snprintf(target, sizeof target, "x %.1f", limit);
+    rows_.push_back({transport.name, what, milliseconds(medians.library), milliseconds(medians.raw),
+                     result, target, medians.library >= 0 && medians.raw > 0 && ratio <= limit});
+  }
+
+  // The identification answer behind noise that brings it to 262,144 bytes.
+  void longAnswer(const Transport& transport) {
+    const size_t answer = identification_.empty() ? 0 : identification_.front().reply.size();
+    const std::string garbage = "garbage " + std::to_string(kLongAnswerBytes - answer);
+    ratioRow(transport, "262,144-byte answer", 4, identificationQuery, identification_, {2.0, 3.0},
+             [&] { transport.control->command(garbage); });
+  }
+
+  // A whole answer time-out of a silent printer: how much of one core the
+  // process uses while the library waits.
+  void silentCpu(const Transport& transport) {
+    if (!transport.open(kSilentTimeoutMs)) return;
+    transport.control->command("silent on");
+    const int64_t cpuBefore = processCpuMicros();
+    const auto start = Clock::now();
+    identificationQuery();
+    const double wall = msSince(start);
+    const double cpu = (processCpuMicros() - cpuBefore) / 1000.0;
+    transport.control->command("silent off");
+    tavo_close();
+    cpuRow(transport, "waiting out a silent printer's time-out", wall, cpu);
+  }
+
+  void idleCpu(const Transport& transport) {
+    if (!transport.open(kAnswerTimeoutMs)) return;
+    const int64_t cpuBefore = processCpuMicros();
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+    const double wall = msSince(start);
+    const double cpu = (processCpuMicros() - cpuBefore) / 1000.0;
+    tavo_close();
+    cpuRow(transport, "port open and idle", wall, cpu);
+  }
+
+  void cpuRow(const Transport& transport, const std::string& what, double wall, double cpu) {
+    const double share = wall > 0 ? 100.0 * cpu / wall : 0;
+    char result[64];
+    std::snprintf(result, sizeof result, "%.2f %% of a core (%.0f ms in %.0f ms)", share, cpu,
+                  wall);
+    rows_.push_back({transport.name, "CPU, " + what, "", "", result, "under 1 %", share < 1.0});
+  }
+
+  Conversation identification_;
+  Conversation receipt_;
+  bool wine_;
+  std::vector<Row> rows_;
+};
+
+// What the library says to the printer for `body`, recorded through a
+// proxy in front of the TCP printer.
+Conversation record(uint16_t printerPort, const std::function<bool()>& body) {
+  RecordingProxy proxy(printerPort);
+  if (proxy.port() == 0 || !openTcp(proxy.port(), kAnswerTimeoutMs)) return {};
+  body();
+  tavo_close();
+  return proxy.finish();
+}
+
+bool underWine() { return systemName().find("Wine") != std::string::npos; }
+
+}  // namespace
+}  // namespace bench
+
+int main() {
+  using namespace bench;
+  tavo::net::startup();
+  const uint16_t tcpPort = portFrom("TAVO_BENCH_TCP_PORT");
+  Control tcpControl(portFrom("TAVO_BENCH_TCP_CONTROL_PORT"));
+  Control serialControl(portFrom("TAVO_BENCH_SERIAL_CONTROL_PORT"));
+  if (tcpPort == 0 || !tcpControl.connected()) {
+    std::fprintf(stderr, "no virtual printer on TCP: run bench/run-exchange-bench.sh\n");
+    return 2;
+  }
+  tcpControl.command("reset");
+  serialControl.command("reset");
+
+  const Conversation identification = record(tcpPort, identificationQuery);
+  const Conversation receipt = record(tcpPort, verifiedReceipt);
+  if (identification.size() != 1 || receipt.empty()) {
+    std::fprintf(stderr, "could not record the exchanges through the proxy (%zu, %zu steps)\n",
+                 identification.size(), receipt.size());
+    return 2;
+  }
+
+  std::vector<Transport> transports;
+  transports.push_back({"TCP", [=](int32_t timeout) { return openTcp(tcpPort, timeout); },
+                        [=] { return rawTcp(tcpPort); }, &tcpControl});
+  const std::string serialPort = environment("TAVO_SIM_SERIAL_PORT");
+  const std::string serialDevice = environment("TAVO_SIM_SERIAL_DEVICE");
+  const std::string rawName = underWine() || serialDevice.empty() ? serialPort : serialDevice;
+  if (!serialPort.empty() && serialControl.connected()) {
+    for (int32_t threaded : {0, 1}) {
+      transports.push_back(
+          {threaded ? "threaded serial" : "direct serial",
+           [=](int32_t timeout) { return openSerial(serialPort, threaded, timeout); },
+           [=] { return rawSerial(rawName); }, &serialControl});
+    }
+  }
+
+  Bench bench(identification, receipt, underWine());
+  for (const Transport& transport : transports) bench.measure(transport);
+  const bool met = bench.print();
+  return met ? 0 : 1;
+}

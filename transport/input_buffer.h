@@ -1,0 +1,50 @@
+#pragma once
+// What a transport has received and not handed out yet. One receive takes
+// everything the system holds, up to a block, in one call; reads then hand
+// it out in whatever pieces the engine asks for, and a purge throws it
+// away together with the system's own input.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace tavo {
+
+class InputBuffer {
+ public:
+  // The most one receive takes: the largest documented answer (256 KiB)
+  // then costs a handful of system calls.
+  static constexpr size_t kBlockBytes = 64 * 1024;
+
+  bool empty() const { return next_ == end_; }
+  size_t size() const { return end_ - next_; }
+  const uint8_t* data() const { return bytes_.data() + next_; }
+
+  // Room for one block to receive into. Only an empty buffer receives, so
+  // nothing held is lost.
+  uint8_t* space() {
+    if (bytes_.size() < kBlockBytes) bytes_.resize(kBlockBytes);
+    next_ = end_ = 0;
+    return bytes_.data();
+  }
+  // What the receive into space() placed there.
+  void received(size_t count) { end_ = std::min(count, bytes_.size()); }
+
+  // Copies up to `count` held bytes out and lets them go.
+  size_t take(uint8_t* out, size_t count) {
+    const size_t taken = std::min(count, size());
+    if (taken > 0) std::memcpy(out, data(), taken);
+    next_ += taken;
+    return taken;
+  }
+  void skip(size_t count) { next_ += std::min(count, size()); }
+  void clear() { next_ = end_ = 0; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t next_ = 0;
+  size_t end_ = 0;
+};
+
+}  // namespace tavo
