@@ -88,6 +88,7 @@ void addNonFiscalHandlers(HandlerTable& table);
 void addDisplayHandlers(HandlerTable& table);
 void addReportHandlers(HandlerTable& table);
 void addCashHandlers(HandlerTable& table);
+void addGraphicsHandlers(HandlerTable& table);
 
 // Every group at once, in the order above.
 void addAllHandlers(HandlerTable& table);
