@@ -33,6 +33,8 @@ void addAllHandlers(HandlerTable& table) {
   addReportHandlers(table);
   addCashHandlers(table);
   addGraphicsHandlers(table);
+  addFileHandlers(table);
+  addMemoryHandlers(table);
 }
 
 Frame HandlerTable::split(const Bytes& content) const {

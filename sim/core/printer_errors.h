@@ -25,6 +25,7 @@ constexpr int kDepositValue = 83;            // "Zla wartosc kaucji"
 constexpr int kReceiptAlreadyOpen = 1002;    // "Paragon juz rozpoczety"
 constexpr int kFiscalMemoryFull = 1008;      // "Koniec pamieci fiskalnej"
 constexpr int kCashState = 1013;             // "Błąd stanu kasy": more out than the drawer holds
+constexpr int kCommandData = 1023;           // "Błąd danych rozkazu": a file piece out of place
 constexpr int kReportRange = 1024;           // "Błąd zakresu raportu"
 constexpr int kNoReportsInRange = 1025;      // "Brak raportów w tym zakresie"
 constexpr int kForbiddenInThisMode = 1031;   // "Rozkaz zakazany w tym trybie"

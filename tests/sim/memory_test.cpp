@@ -1,6 +1,9 @@
-// Graphics: pieces put back together or refused when they leave a gap or
-// overlap, the "^f" answer with the checksum the library computes for the
-// same picture, and the picture on paper.
+// Graphics, files, the memory read and the parameter frames: pieces put
+// back together or refused when they leave a gap or overlap, the "^f"
+// answer with the checksum the library computes for the same picture, the
+// picture on paper, and the answers to "?PROC" and "@PMI".
+
+#include <cstdio>
 
 #include "core/control.h"
 #include "core/printer_errors.h"
@@ -133,6 +136,83 @@ TEST_F(MemoryTest, AWideLogoIsScaledToTheRoll) {
   const std::vector<std::string> lines = paperSince(before);
   ASSERT_EQ(lines.size(), 7u);
   for (const std::string& line : lines) EXPECT_EQ(line, std::string(19, '#'));
+}
+
+// --- Files -----------------------------------------------------------------------------
+
+TEST_F(MemoryTest, FilePiecesAreStoredByNameWithTheirSize) {
+  EXPECT_EQ(refusalOf("0;0@A5/6/F.BIN\r616263\r"), 0);
+  EXPECT_EQ(control("files"), "none") << "not complete yet";
+  EXPECT_EQ(refusalOf("1;0@A5/4/F.BIN\r6465\r"), 0);
+  EXPECT_EQ(control("files"), "F.BIN=5:749bcf08");  // FNV-1a of "abcde"
+  EXPECT_EQ(model.state().memory.files.at("F.BIN"), "abcde");
+}
+
+TEST_F(MemoryTest, AFilePieceOutOfOrderIsRefused) {
+  const struct {
+    const char* name;
+    std::string piece;
+  } cases[] = {
+      {"a later piece first", "1;0@A5/6/F.BIN\r616263\r"},
+      {"another file's piece", "1;0@A5/4/G.BIN\r6465\r"},
+      {"another total", "1;0@A9/4/F.BIN\r6465\r"},
+      {"past the total", "1;0@A5/6/F.BIN\r646566\r"},
+      {"a length that is not the piece's", "1;0@A5/2/F.BIN\r6465\r"},
+      {"upper-case digits", "1;0@A5/4/F.BIN\r6A6B\r"},
+  };
+  for (const auto& c : cases) {
+    model.resetState();
+    if (std::string(c.name) != "a later piece first") {
+      ASSERT_EQ(refusalOf("0;0@A5/6/F.BIN\r616263\r"), 0);
+    }
+    EXPECT_EQ(refusalOf(c.piece), errors::kCommandData) << c.name;
+    EXPECT_EQ(refusalOf("1;0@A5/4/F.BIN\r6465\r"), errors::kCommandData)
+        << c.name << ": the upload is over";
+    EXPECT_EQ(control("files"), "none") << c.name;
+  }
+}
+
+TEST_F(MemoryTest, AFrameWithAnotherFlagIsTakenAndStoresNothing) {
+  EXPECT_EQ(refusalOf("2;0@A0/0/A.TXT\r\r"), 0);
+  EXPECT_EQ(control("files"), "none");
+  EXPECT_EQ(refusalOf("0;0@A0/0/EMPTY\r\r"), 0);
+  EXPECT_EQ(control("files"), "EMPTY=0:811c9dc5");
+}
+
+// --- Queries and parameter frames --------------------------------------------------------
+
+TEST_F(MemoryTest, ProcAnswersWithTheNameAndWhatIsStored) {
+  EXPECT_EQ(command("?PROC"), answerFrame("?PROCTAVO SIM;1.0.0;0;0"));
+  upload(kTwelvePixelHex, 3);
+  command("0;0@A1/2/F\r61\r");
+  EXPECT_EQ(command("?PROC"), answerFrame("?PROCTAVO SIM;1.0.0;1;1"));
+}
+
+TEST_F(MemoryTest, MemoryReadAnswersWithTheBytesAtTheAddress) {
+  EXPECT_EQ(command("2@PMI4294967301/4/0/-1/"), answerFrame("@PMD2;4;0;-1;4;05060708;4294967301"));
+  std::string everyByte;
+  for (int i = 0; i < 256; ++i) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", i);
+    everyByte += digits;
+  }
+  EXPECT_EQ(command("2@PMI0/1000/0/0/"), answerFrame("@PMD2;1000;0;0;256;" + everyByte + ";0"))
+      << "at most 256 bytes";
+  EXPECT_EQ(command("2@PMI1/2/3/"), "");
+  EXPECT_EQ(refusal(), errors::kParameter);
+}
+
+TEST_F(MemoryTest, ParameterFramesAreCheckedAndNoted) {
+  std::size_t before = mark();
+  EXPECT_EQ(refusalOf("1;11;12;13;14;15;16;17$P1/2/3/4/5/6/"), 0);
+  EXPECT_EQ(refusalOf("3$p1/2/3/"), 0);
+  EXPECT_EQ(refusalOf("1;2;3;4;5;6$ca\rb\r"), 0);
+  EXPECT_EQ(paperSince(before),
+            (std::vector<std::string>{"[$P 11 12 13 14 15 16 17: 1 2 3 4 5 6]", "[$p 3: 1 2 3]",
+                                      "[$c 1;2;3;4;5;6 a b]"}));
+  // The sixth and seventh value run together are one parameter too few.
+  EXPECT_EQ(refusalOf("1;11;12;13;14;15;1617$P1/2/3/4/5/6/"), errors::kParameterCount);
+  EXPECT_EQ(refusalOf("1;2;3;4;5$ca\rb\r"), errors::kParameterCount);
 }
 
 }  // namespace
