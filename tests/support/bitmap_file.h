@@ -125,6 +125,27 @@ inline MonoBitmap sampleLogo(int32_t width, int32_t height) {
   return logo;
 }
 
+// 384 x 128 in blocks that the virtual printer's character cells (10 x 20
+// pixels for a picture this wide) show whole: the left half dark, and a
+// block on the right in the middle lines.
+inline MonoBitmap blockLogo() {
+  MonoBitmap logo(384, 128);
+  for (int32_t y = 0; y < 128; ++y) {
+    for (int32_t x = 0; x < 190; ++x) logo.dot(x, y);
+  }
+  for (int32_t y = 60; y < 120; ++y) {
+    for (int32_t x = 290; x < 380; ++x) logo.dot(x, y);
+  }
+  return logo;
+}
+
+// The block logo as the virtual printer prints it on its paper roll.
+inline std::vector<std::string> blockLogoOnPaper() {
+  const std::string left(19, '#');
+  const std::string both = left + std::string(10, ' ') + std::string(9, '#');
+  return {left, left, left, both, both, both, left};
+}
+
 inline std::string upperHex(const std::string& bytes) {
   std::string text;
   char digits[3];
