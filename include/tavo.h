@@ -671,7 +671,13 @@ typedef struct EQuery {
 
 /* --- Graphic upload --------------------------------------------------- */
 /* Upload a one-bit uncompressed Windows bitmap: GRAPHIC_START, GRAPHIC_UPLOAD,
-   GRAPHIC_END, each with the same GraphicRecord. */
+   GRAPHIC_END, each with the same GraphicRecord. GRAPHIC_UPLOAD reads at most
+   the first 32768 bytes of the file and returns -1 with nothing sent when
+   they are no such bitmap (palette ignored: a 0 bit is a dot), when the
+   picture exceeds 32764 bytes of rows, or when the path is no plain file;
+   also -1 when a piece cannot be written. GRAPHIC_FILE_CHECKSUM gives the
+   four digits the printer's "^f" answer carries for the same picture
+   (pictures of at most 12290 bytes of rows; "ffff" and -1 otherwise). */
 #define TAVO_CODE_GRAPHIC_START 33  /* "^F" start frame; GraphicRecord */
 #define TAVO_CODE_GRAPHIC_UPLOAD 34 /* bitmap at path sent in "^F" data frames; GraphicRecord */
 #define TAVO_CODE_GRAPHIC_END 35    /* "^F" end frame; GraphicRecord */
@@ -683,7 +689,7 @@ typedef struct EQuery {
 /* Codes 33 to 37 (272 bytes). */
 typedef struct GraphicRecord {
   int32_t graphicId;    /* graphic's identifier in the printer (33, 34, 35) */
-  char path[256];       /* bitmap file on the caller's disk (34, 37) */
+  char path[256];       /* bitmap file on the caller's disk (34, 37); at most 255 characters */
   int32_t answerNumber; /* number from the "^f" answer (written by 36) */
   char checksumText[5]; /* four lower-case hexadecimal digits (written by 36 and 37); "ffff" when
                            the file is unusable */
@@ -697,6 +703,11 @@ typedef struct GraphicText {
 } GraphicText;
 
 /* --- File upload and raw frames --------------------------------------- */
+/* FILE_UPLOAD sends the file's bytes as they are, 1024 at a time, and asks
+   the printer (ENQ) after each piece whether it executed it: 0 when all
+   were, -1 at the first that was not (the pieces before it stay with the
+   printer), -1 with nothing sent when the path is no plain file; an empty
+   file sends nothing and returns 0. */
 #define TAVO_CODE_RAW_FRAME_SEND 28 /* caller's own frame content; RawFrameRecord */
 #define TAVO_CODE_RAW_FRAME_READ 29 /* the answer as text; RawFrameRecord */
 #define TAVO_CODE_FILE_UPLOAD \
@@ -706,16 +717,21 @@ typedef struct GraphicText {
 /* Codes 39 and 40 (276 bytes). */
 typedef struct FileUploadRecord {
   int32_t uploadFlag; /* first number of the "@A" frame (40) */
-  char fileName[13];  /* name under which the printer stores the file (39, 40) */
+  char fileName[13];  /* name under which the printer stores the file (39, 40); sent unchanged,
+                         up to all 13 bytes */
   char path[256];     /* file on the caller's disk (39); at most 255 characters */
   uint8_t pad1[3];    /* alignment */
 } FileUploadRecord;
 
 /* Codes 28 and 29 (5124 bytes). */
 typedef struct RawFrameRecord {
-  char commandText[1024]; /* frame content: parameters and mnemonic as the printer expects them */
-  char answerText[4096];  /* filled by code 29: the answer up to the first '\' */
-  int32_t checksumMode;   /* 0 end the frame without checksum, 1 with checksum */
+  char commandText[1024]; /* frame content: parameters and mnemonic as the printer expects them;
+                             sent as printer text */
+  char answerText[4096];  /* filled by code 29: the answer as received up to its first '\'
+                             (ESC 'P' and the ESC before the '\' included), "#Z" frames
+                             skipped; at most 4095 bytes */
+  int32_t checksumMode;   /* 0 end the frame without checksum, 1 with checksum, other values:
+                             the frame is sent without its end */
 } RawFrameRecord;
 
 /* --- Memory read and parameter frames --------------------------------- */
@@ -745,14 +761,14 @@ typedef struct PmdAnswer {
   int32_t number3;  /* answer field 3 */
   int32_t number4;  /* answer field 4 */
   int64_t number5;  /* answer field 5 (a 32-bit number, sign-extended) */
-  char text1[1024]; /* answer field 6 */
-  char text2[1024]; /* answer field 7 */
+  char text1[1024]; /* answer field 6; at most 1023 characters */
+  char text2[1024]; /* answer field 7; at most 1023 characters */
 } PmdAnswer;
 
 /* Code 21 (60 bytes). */
 typedef struct ProcAnswer {
-  char text1[25];  /* answer field 1 */
-  char text2[27];  /* answer field 2 */
+  char text1[25];  /* answer field 1; at most 24 characters */
+  char text2[27];  /* answer field 2; at most 26 characters */
   int32_t number1; /* answer field 3 */
   int32_t number2; /* answer field 4 */
 } ProcAnswer;
@@ -777,7 +793,8 @@ typedef struct PParamRecord {
   char text1[10];     /* code 23: first text, sent when not empty */
   char text2[38];     /* code 23: second text, sent when not empty */
   int32_t firstValues[7];  /* first list (code 23; code 24 sends the first six) */
-  int32_t secondValues[7]; /* second list (code 24) */
+  int32_t secondValues[7]; /* second list (code 24): "1;" and the seven values separated by ';'
+                              before "$P" */
 } PParamRecord;
 
 /* ====================================================================== */

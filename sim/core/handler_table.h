@@ -88,6 +88,9 @@ void addNonFiscalHandlers(HandlerTable& table);
 void addDisplayHandlers(HandlerTable& table);
 void addReportHandlers(HandlerTable& table);
 void addCashHandlers(HandlerTable& table);
+void addGraphicsHandlers(HandlerTable& table);
+void addFileHandlers(HandlerTable& table);
+void addMemoryHandlers(HandlerTable& table);
 
 // Every group at once, in the order above.
 void addAllHandlers(HandlerTable& table);
