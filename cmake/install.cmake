@@ -1,11 +1,12 @@
-# What `cmake --install` puts under the prefix:
+# What `cmake --install` puts under the prefix and, in the Windows build,
+# what the `package` target packs into tavo-VERSION-win32.zip:
 #   bin/      tavo.dll (Windows), tavo-sim (Linux), the command-line tool
-#   lib/      libtavo.so.1 and its links (Linux) or libtavo.dll.a (MinGW),
-#             cmake/tavo/ for find_package(tavo CONFIG) and
-#             pkgconfig/tavo.pc
+#   lib/      libtavo.so.1 and its links (Linux); libtavo.dll.a for MinGW,
+#             tavo.lib for MSVC and the tavo.def it is made from (Windows);
+#             cmake/tavo/ for find_package(tavo CONFIG); pkgconfig/tavo.pc
 #   include/  tavo.h
 # and the README, the licence, the change log and the examples: in
-# share/doc/tavo on Linux, at the top of the tree on Windows.
+# share/doc/tavo on Linux, at the top of the Windows archive.
 include(CMakePackageConfigHelpers)
 
 set(TAVO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tavo)
@@ -20,6 +21,14 @@ install(TARGETS tavo EXPORT tavoTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/tavo.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(WIN32)
+  # For MSVC callers: the import library, and the exports with their
+  # stdcall argument sizes it is made from.
+  install(FILES ${PROJECT_SOURCE_DIR}/api/tavo.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  if(TAVO_LLVM_DLLTOOL)
+    install(FILES $<TARGET_LINKER_FILE_DIR:tavo>/tavo.lib DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
+endif()
 if(TARGET tavo-sim)
   install(TARGETS tavo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -59,4 +68,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
 install(FILES ${TAVO_EXAMPLE_SOURCES} DESTINATION ${TAVO_DOC_DIR}/examples)
 if(TARGET tavo-sim)
   install(FILES ${PROJECT_SOURCE_DIR}/sim/README.md DESTINATION ${TAVO_DOC_DIR}/sim)
+endif()
+
+# The Windows archive, made by the `package` target (CPack) of the
+# top-level MinGW build.
+if(WIN32 AND TAVO_TOP_LEVEL)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME tavo)
+  set(CPACK_PACKAGE_VENDOR tavo)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Driver library for a Polish online fiscal printer")
+  set(CPACK_PACKAGE_FILE_NAME tavo-${PROJECT_VERSION}-win32)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
 endif()
