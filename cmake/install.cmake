@@ -5,8 +5,8 @@
 #             tavo.lib for MSVC and the tavo.def it is made from (Windows);
 #             cmake/tavo/ for find_package(tavo CONFIG); pkgconfig/tavo.pc
 #   include/  tavo.h
-# and the README, the licence, the change log and the examples: in
-# share/doc/tavo on Linux, at the top of the Windows archive.
+# and the README, the licence, the change log, the code reference and the
+# examples: in share/doc/tavo on Linux, at the top of the Windows archive.
 include(CMakePackageConfigHelpers)
 
 set(TAVO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tavo)
@@ -65,6 +65,7 @@ file(GLOB TAVO_EXAMPLE_SOURCES ${PROJECT_SOURCE_DIR}/examples/*.c)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
               ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${TAVO_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/codes.md DESTINATION ${TAVO_DOC_DIR}/docs)
 install(FILES ${TAVO_EXAMPLE_SOURCES} DESTINATION ${TAVO_DOC_DIR}/examples)
 if(TARGET tavo-sim)
   install(FILES ${PROJECT_SOURCE_DIR}/sim/README.md DESTINATION ${TAVO_DOC_DIR}/sim)

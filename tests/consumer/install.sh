@@ -22,7 +22,7 @@ for file in "$libdir/libtavo.so.1.400" include/tavo.h bin/tavo-sim \
   "$libdir/cmake/tavo/tavoConfig.cmake" "$libdir/cmake/tavo/tavoConfigVersion.cmake" \
   "$libdir/cmake/tavo/tavoTargets.cmake" "$libdir/pkgconfig/tavo.pc" \
   share/doc/tavo/README.md share/doc/tavo/LICENSE share/doc/tavo/CHANGELOG.md \
-  share/doc/tavo/examples/pos_receipt.c; do
+  share/doc/tavo/docs/codes.md share/doc/tavo/examples/pos_receipt.c; do
   case "$file" in /*) path=$file ;; *) path=$prefix/$file ;; esac
   [ -f "$path" ] || fail "not installed: ${path#"$prefix"/}"
 done

@@ -8,7 +8,7 @@ mkdir -p "$work"
 top=$work/$(basename "$zip" .zip)
 missing=""
 for file in bin/tavo.dll lib/libtavo.dll.a lib/tavo.def include/tavo.h README.md LICENSE \
-  CHANGELOG.md examples/pos_receipt.c lib/cmake/tavo/tavoConfig.cmake \
+  CHANGELOG.md docs/codes.md examples/pos_receipt.c lib/cmake/tavo/tavoConfig.cmake \
   lib/cmake/tavo/tavoConfigVersion.cmake lib/cmake/tavo/tavoTargets.cmake lib/pkgconfig/tavo.pc; do
   [ -f "$top/$file" ] || missing="$missing $file"
 done
