@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test tavo:
 # the native tool chain, the MinGW-w64 i686 cross compilers (posix threads),
-# 32-bit Wine to run the Windows build, GoogleTest, Google Benchmark and socat.
+# 32-bit Wine to run the Windows build, GoogleTest, Google Benchmark, socat,
+# pkg-config, and the LLVM tools that make and test the MSVC import library.
 # Run as root. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -16,7 +17,7 @@ all_installed() {
 PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  socat
+  socat pkgconf llvm lld
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
 )
