@@ -1,8 +1,10 @@
 """The Python binding against the virtual printer, through the real library.
 
 Run beside tavo-sim by tests/support/with-sim.sh (TAVO_SIM_PORT and
-TAVO_SIM_CONTROL_PORT), with TAVO_LIBRARY naming libtavo.so and the package
-on PYTHONPATH.
+TAVO_SIM_CONTROL_PORT), with libtavo.so where the loader finds it (or named
+by TAVO_LIBRARY) and the package on PYTHONPATH. With with-sim.sh --serial,
+run the class Serial alone: the printer is then on a pseudo-terminal
+(TAVO_SIM_SERIAL_PORT).
 """
 
 import datetime
@@ -166,6 +168,31 @@ class RawRecords(PrinterTest):
             begin.set_text("lineCount", "x")
         with self.assertRaises(AttributeError):
             begin.set_text("nothing", "x")
+
+
+@unittest.skipUnless("TAVO_SIM_SERIAL_PORT" in os.environ, "the virtual printer is not on a serial line")
+class Serial(unittest.TestCase):
+    """Printer.serial on the virtual printer's pseudo-terminal (with-sim.sh --serial)."""
+
+    def test_verified_receipt_over_both_serial_transports(self):
+        control = SimControl(int(os.environ["TAVO_SIM_CONTROL_PORT"]))
+        self.addCleanup(control.close)
+        for threaded in (False, True):
+            with self.subTest(threaded=threaded):
+                self.assertEqual(control("reset"), "ok")
+                with tavo.Printer.serial(os.environ["TAVO_SIM_SERIAL_PORT"], 9600,
+                                         threaded=threaded) as printer:
+                    self.assertEqual(printer.version(), ("TAVO SIM", "1.0.0"))
+                    self.assertEqual(printer.receipt([tavo.Item("Chleb", 350)]), 350)
+                self.assertEqual(control("totals"), "receipt=350 invoice=0")
+
+
+class RoundedPart(unittest.TestCase):
+    def test_half_up_when_positive_toward_zero_when_negative(self):
+        for amount, rate, part in [(150, 40, 1), (150, 30, 0), (-150, 40, 0), (1005, 1000, 101),
+                                   (748, 500, 37), (0, 1000, 0), (10 ** 15, 10000, 10 ** 15)]:
+            with self.subTest(amount=amount, rate=rate):
+                self.assertEqual(tavo.rounded_part(amount, rate), part)
 
 
 class Connecting(unittest.TestCase):
