@@ -2,7 +2,9 @@
 # Installs what a fresh Debian 12 machine lacks to build and test tavo:
 # the native tool chain, the MinGW-w64 i686 cross compilers (posix threads),
 # 32-bit Wine to run the Windows build, GoogleTest, Google Benchmark, socat,
-# pkg-config, and the LLVM tools that make and test the MSVC import library.
+# pkg-config, the LLVM tools that make and test the MSVC import library, and
+# for the language bindings' tests Python's pycparser, Mono's C# compiler and
+# runtime, and Free Pascal.
 # Run as root. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -20,6 +22,7 @@ PACKAGES=(
   socat pkgconf llvm lld
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
+  python3 python3-pycparser mono-mcs mono-runtime fp-compiler fp-units-rtl
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
