@@ -139,7 +139,7 @@ namespace Tavo
         GraphicEnd = 35,
         /// <summary>"^f" answer; GraphicRecord</summary>
         GraphicAnswerRead = 36,
-        /// <summary>checksum of the bitmap at path, nothing sent; GraphicRecord</summary>
+        /// <summary>nothing sent; GraphicRecord</summary>
         GraphicFileChecksum = 37,
         /// <summary>"^c"; GraphicText</summary>
         GraphicText = 38,
@@ -147,7 +147,7 @@ namespace Tavo
         RawFrameSend = 28,
         /// <summary>the answer as text; RawFrameRecord</summary>
         RawFrameRead = 29,
-        /// <summary>file at path in "@A" frames; FileUploadRecord; returns 0 or -1</summary>
+        /// <summary>the file at path in "@A" frames; FileUploadRecord</summary>
         FileUpload = 39,
         /// <summary>one "@A" frame without data; FileUploadRecord</summary>
         FileUploadFrame = 40,
@@ -171,7 +171,7 @@ namespace Tavo
         ReceiptLine = 201,
         /// <summary>"$e" closing; ReceiptEnd</summary>
         ReceiptEnd = 202,
-        /// <summary>"$e" cancel; ReceiptCancel; clears the last-error record</summary>
+        /// <summary>"$e" cancel; ReceiptCancel</summary>
         ReceiptCancel = 203,
         /// <summary>"$l" with an item number; NumberedItemLine</summary>
         NumberedItemLine = 217,
@@ -223,7 +223,7 @@ namespace Tavo
         InvoiceDetails = 303,
         /// <summary>"$e" as code 202, in an invoice; ReceiptEnd</summary>
         InvoiceReceiptEnd = 306,
-        /// <summary>"$x" as code 211, in an invoice; TransactionEnd</summary>
+        /// <summary>"$x" as code 211; TransactionEnd</summary>
         InvoiceTransactionEnd = 307,
         /// <summary>"$h", first parameter 0; InvoiceBegin</summary>
         InvoiceBeginAlt = 308,
@@ -233,7 +233,7 @@ namespace Tavo
         DailyReport = 100,
         /// <summary>"#o" by dates; PeriodicReportRequest</summary>
         PeriodicReportByDate = 103,
-        /// <summary>"#o" by report numbers; PeriodicReportRequest</summary>
+        /// <summary>"#o" by numbers; PeriodicReportRequest</summary>
         PeriodicReportByNumber = 104,
         /// <summary>"#k"; KReportRequest</summary>
         KReport = 101,
@@ -307,9 +307,9 @@ namespace Tavo
         EdbRead = 89,
         /// <summary>"!EDB" with number4; EdbRecord</summary>
         EdbNumber = 90,
-        /// <summary>texts in records are Windows-1250 (default); no record</summary>
+        /// <summary>nothing sent; texts in records are Windows-1250; no record</summary>
         TextCp1250 = 800,
-        /// <summary>texts in records are UTF-8; no record</summary>
+        /// <summary>nothing sent; texts in records are UTF-8; no record</summary>
         TextUtf8 = 801,
     }
 
@@ -1434,7 +1434,7 @@ namespace Tavo
     {
         /// <summary>graphic's identifier in the printer (33, 34, 35)</summary>
         public int graphicId;
-        /// <summary>bitmap file on the caller's disk (34, 37)</summary>
+        /// <summary>bitmap file on the caller's disk (34, 37); at most 255 characters</summary>
         public fixed byte path[256];
         /// <summary>number from the "^f" answer (written by 36)</summary>
         public int answerNumber;
@@ -1487,7 +1487,7 @@ namespace Tavo
     {
         /// <summary>first number of the "@A" frame (40)</summary>
         public int uploadFlag;
-        /// <summary>name under which the printer stores the file (39, 40)</summary>
+        /// <summary>name under which the printer stores the file (39, 40); sent unchanged, up to all 13 bytes</summary>
         public fixed byte fileName[13];
         /// <summary>file on the caller's disk (39); at most 255 characters</summary>
         public fixed byte path[256];
@@ -1517,11 +1517,17 @@ namespace Tavo
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 5124)]
     public unsafe struct RawFrameRecord
     {
-        /// <summary>frame content: parameters and mnemonic as the printer expects them</summary>
+        /// <summary>frame content: parameters and mnemonic as the printer expects them; sent as printer text</summary>
         public fixed byte commandText[1024];
-        /// <summary>filled by code 29: the answer up to the first '\'</summary>
+        /// <summary>
+        /// filled by code 29: the answer as received up to its first '\' (ESC 'P' and the ESC before the
+        /// '\' included), "#Z" frames skipped; at most 4095 bytes
+        /// </summary>
         public fixed byte answerText[4096];
-        /// <summary>0 end the frame without checksum, 1 with checksum</summary>
+        /// <summary>
+        /// 0 end the frame without checksum, 1 with checksum, other values: the frame is sent without its
+        /// end
+        /// </summary>
         public int checksumMode;
 
         /// <summary>The text of commandText, decoded from Windows-1250.</summary>
@@ -1574,9 +1580,9 @@ namespace Tavo
         public int number4;
         /// <summary>answer field 5 (a 32-bit number, sign-extended)</summary>
         public long number5;
-        /// <summary>answer field 6</summary>
+        /// <summary>answer field 6; at most 1023 characters</summary>
         public fixed byte text1[1024];
-        /// <summary>answer field 7</summary>
+        /// <summary>answer field 7; at most 1023 characters</summary>
         public fixed byte text2[1024];
 
         /// <summary>The text of text1, decoded from Windows-1250.</summary>
@@ -1602,9 +1608,9 @@ namespace Tavo
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 60)]
     public unsafe struct ProcAnswer
     {
-        /// <summary>answer field 1</summary>
+        /// <summary>answer field 1; at most 24 characters</summary>
         public fixed byte text1[25];
-        /// <summary>answer field 2</summary>
+        /// <summary>answer field 2; at most 26 characters</summary>
         public fixed byte text2[27];
         /// <summary>answer field 3</summary>
         public int number1;
@@ -1678,7 +1684,7 @@ namespace Tavo
         public fixed byte text2[38];
         /// <summary>first list (code 23; code 24 sends the first six)</summary>
         public fixed int firstValues[7];
-        /// <summary>second list (code 24)</summary>
+        /// <summary>second list (code 24): "1;" and the seven values separated by ';' before "$P"</summary>
         public fixed int secondValues[7];
 
         /// <summary>The text of text1, decoded from Windows-1250.</summary>

@@ -188,7 +188,7 @@ const
   TAVO_CODE_GRAPHIC_END = 35;
   // "^f" answer; GraphicRecord
   TAVO_CODE_GRAPHIC_ANSWER_READ = 36;
-  // checksum of the bitmap at path, nothing sent; GraphicRecord
+  // nothing sent; GraphicRecord
   TAVO_CODE_GRAPHIC_FILE_CHECKSUM = 37;
   // "^c"; GraphicText
   TAVO_CODE_GRAPHIC_TEXT = 38;
@@ -196,7 +196,7 @@ const
   TAVO_CODE_RAW_FRAME_SEND = 28;
   // the answer as text; RawFrameRecord
   TAVO_CODE_RAW_FRAME_READ = 29;
-  // file at path in "@A" frames; FileUploadRecord; returns 0 or -1
+  // the file at path in "@A" frames; FileUploadRecord
   TAVO_CODE_FILE_UPLOAD = 39;
   // one "@A" frame without data; FileUploadRecord
   TAVO_CODE_FILE_UPLOAD_FRAME = 40;
@@ -220,7 +220,7 @@ const
   TAVO_CODE_RECEIPT_LINE = 201;
   // "$e" closing; ReceiptEnd
   TAVO_CODE_RECEIPT_END = 202;
-  // "$e" cancel; ReceiptCancel; clears the last-error record
+  // "$e" cancel; ReceiptCancel
   TAVO_CODE_RECEIPT_CANCEL = 203;
   // "$l" with an item number; NumberedItemLine
   TAVO_CODE_NUMBERED_ITEM_LINE = 217;
@@ -275,7 +275,7 @@ const
   TAVO_CODE_INVOICE_DETAILS = 303;
   // "$e" as code 202, in an invoice; ReceiptEnd
   TAVO_CODE_INVOICE_RECEIPT_END = 306;
-  // "$x" as code 211, in an invoice; TransactionEnd
+  // "$x" as code 211; TransactionEnd
   TAVO_CODE_INVOICE_TRANSACTION_END = 307;
   // "$h", first parameter 0; InvoiceBegin
   TAVO_CODE_INVOICE_BEGIN_ALT = 308;
@@ -285,7 +285,7 @@ const
   TAVO_CODE_DAILY_REPORT = 100;
   // "#o" by dates; PeriodicReportRequest
   TAVO_CODE_PERIODIC_REPORT_BY_DATE = 103;
-  // "#o" by report numbers; PeriodicReportRequest
+  // "#o" by numbers; PeriodicReportRequest
   TAVO_CODE_PERIODIC_REPORT_BY_NUMBER = 104;
   // "#k"; KReportRequest
   TAVO_CODE_K_REPORT = 101;
@@ -359,9 +359,9 @@ const
   TAVO_CODE_EDB_READ = 89;
   // "!EDB" with number4; EdbRecord
   TAVO_CODE_EDB_NUMBER = 90;
-  // texts in records are Windows-1250 (default); no record
+  // nothing sent; texts in records are Windows-1250; no record
   TAVO_CODE_TEXT_CP1250 = 800;
-  // texts in records are UTF-8; no record
+  // nothing sent; texts in records are UTF-8; no record
   TAVO_CODE_TEXT_UTF8 = 801;
 
 type
@@ -833,7 +833,7 @@ type
   TGraphicRecord = packed record
     // graphic's identifier in the printer (33, 34, 35)
     graphicId: Int32;
-    // bitmap file on the caller's disk (34, 37)
+    // bitmap file on the caller's disk (34, 37); at most 255 characters
     path: array[0..255] of AnsiChar;
     // number from the "^f" answer (written by 36)
     answerNumber: Int32;
@@ -858,7 +858,8 @@ type
   TFileUploadRecord = packed record
     // first number of the "@A" frame (40)
     uploadFlag: Int32;
-    // name under which the printer stores the file (39, 40)
+    // name under which the printer stores the file (39, 40); sent unchanged, up to all 13
+    // bytes
     fileName: array[0..12] of AnsiChar;
     // file on the caller's disk (39); at most 255 characters
     path: array[0..255] of AnsiChar;
@@ -869,11 +870,13 @@ type
 
   // Codes 28 and 29 (5124 bytes).
   TRawFrameRecord = packed record
-    // frame content: parameters and mnemonic as the printer expects them
+    // frame content: parameters and mnemonic as the printer expects them; sent as printer text
     commandText: array[0..1023] of AnsiChar;
-    // filled by code 29: the answer up to the first '\'
+    // filled by code 29: the answer as received up to its first '\' (ESC 'P' and the ESC
+    // before the '\' included), "#Z" frames skipped; at most 4095 bytes
     answerText: array[0..4095] of AnsiChar;
-    // 0 end the frame without checksum, 1 with checksum
+    // 0 end the frame without checksum, 1 with checksum, other values: the frame is sent
+    // without its end
     checksumMode: Int32;
   end;
   PRawFrameRecord = ^TRawFrameRecord;
@@ -906,18 +909,18 @@ type
     number4: Int32;
     // answer field 5 (a 32-bit number, sign-extended)
     number5: Int64;
-    // answer field 6
+    // answer field 6; at most 1023 characters
     text1: array[0..1023] of AnsiChar;
-    // answer field 7
+    // answer field 7; at most 1023 characters
     text2: array[0..1023] of AnsiChar;
   end;
   PPmdAnswer = ^TPmdAnswer;
 
   // Code 21 (60 bytes).
   TProcAnswer = packed record
-    // answer field 1
+    // answer field 1; at most 24 characters
     text1: array[0..24] of AnsiChar;
-    // answer field 2
+    // answer field 2; at most 26 characters
     text2: array[0..26] of AnsiChar;
     // answer field 3
     number1: Int32;
@@ -953,7 +956,7 @@ type
     text2: array[0..37] of AnsiChar;
     // first list (code 23; code 24 sends the first six)
     firstValues: array[0..6] of Int32;
-    // second list (code 24)
+    // second list (code 24): "1;" and the seven values separated by ';' before "$P"
     secondValues: array[0..6] of Int32;
   end;
   PPParamRecord = ^TPParamRecord;

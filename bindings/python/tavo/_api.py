@@ -140,7 +140,7 @@ class Code(enum.IntEnum):
     GRAPHIC_END = 35
     # "^f" answer; GraphicRecord
     GRAPHIC_ANSWER_READ = 36
-    # checksum of the bitmap at path, nothing sent; GraphicRecord
+    # nothing sent; GraphicRecord
     GRAPHIC_FILE_CHECKSUM = 37
     # "^c"; GraphicText
     GRAPHIC_TEXT = 38
@@ -148,7 +148,7 @@ class Code(enum.IntEnum):
     RAW_FRAME_SEND = 28
     # the answer as text; RawFrameRecord
     RAW_FRAME_READ = 29
-    # file at path in "@A" frames; FileUploadRecord; returns 0 or -1
+    # the file at path in "@A" frames; FileUploadRecord
     FILE_UPLOAD = 39
     # one "@A" frame without data; FileUploadRecord
     FILE_UPLOAD_FRAME = 40
@@ -172,7 +172,7 @@ class Code(enum.IntEnum):
     RECEIPT_LINE = 201
     # "$e" closing; ReceiptEnd
     RECEIPT_END = 202
-    # "$e" cancel; ReceiptCancel; clears the last-error record
+    # "$e" cancel; ReceiptCancel
     RECEIPT_CANCEL = 203
     # "$l" with an item number; NumberedItemLine
     NUMBERED_ITEM_LINE = 217
@@ -224,7 +224,7 @@ class Code(enum.IntEnum):
     INVOICE_DETAILS = 303
     # "$e" as code 202, in an invoice; ReceiptEnd
     INVOICE_RECEIPT_END = 306
-    # "$x" as code 211, in an invoice; TransactionEnd
+    # "$x" as code 211; TransactionEnd
     INVOICE_TRANSACTION_END = 307
     # "$h", first parameter 0; InvoiceBegin
     INVOICE_BEGIN_ALT = 308
@@ -234,7 +234,7 @@ class Code(enum.IntEnum):
     DAILY_REPORT = 100
     # "#o" by dates; PeriodicReportRequest
     PERIODIC_REPORT_BY_DATE = 103
-    # "#o" by report numbers; PeriodicReportRequest
+    # "#o" by numbers; PeriodicReportRequest
     PERIODIC_REPORT_BY_NUMBER = 104
     # "#k"; KReportRequest
     K_REPORT = 101
@@ -308,9 +308,9 @@ class Code(enum.IntEnum):
     EDB_READ = 89
     # "!EDB" with number4; EdbRecord
     EDB_NUMBER = 90
-    # texts in records are Windows-1250 (default); no record
+    # nothing sent; texts in records are Windows-1250; no record
     TEXT_CP1250 = 800
-    # texts in records are UTF-8; no record
+    # nothing sent; texts in records are UTF-8; no record
     TEXT_UTF8 = 801
 
 
@@ -932,7 +932,7 @@ class GraphicRecord(Record):
     _fields_ = [
         # graphic's identifier in the printer (33, 34, 35)
         ("graphicId", c_int32),
-        # bitmap file on the caller's disk (34, 37)
+        # bitmap file on the caller's disk (34, 37); at most 255 characters
         ("path", c_char * 256),
         # number from the "^f" answer (written by 36)
         ("answerNumber", c_int32),
@@ -963,7 +963,8 @@ class FileUploadRecord(Record):
     _fields_ = [
         # first number of the "@A" frame (40)
         ("uploadFlag", c_int32),
-        # name under which the printer stores the file (39, 40)
+        # name under which the printer stores the file (39, 40); sent unchanged, up to all 13
+        # bytes
         ("fileName", c_char * 13),
         # file on the caller's disk (39); at most 255 characters
         ("path", c_char * 256),
@@ -977,11 +978,13 @@ class RawFrameRecord(Record):
 
     _pack_ = 1
     _fields_ = [
-        # frame content: parameters and mnemonic as the printer expects them
+        # frame content: parameters and mnemonic as the printer expects them; sent as printer text
         ("commandText", c_char * 1024),
-        # filled by code 29: the answer up to the first '\'
+        # filled by code 29: the answer as received up to its first '\' (ESC 'P' and the ESC
+        # before the '\' included), "#Z" frames skipped; at most 4095 bytes
         ("answerText", c_char * 4096),
-        # 0 end the frame without checksum, 1 with checksum
+        # 0 end the frame without checksum, 1 with checksum, other values: the frame is sent
+        # without its end
         ("checksumMode", c_int32),
     ]
 
@@ -1020,9 +1023,9 @@ class PmdAnswer(Record):
         ("number4", c_int32),
         # answer field 5 (a 32-bit number, sign-extended)
         ("number5", c_int64),
-        # answer field 6
+        # answer field 6; at most 1023 characters
         ("text1", c_char * 1024),
-        # answer field 7
+        # answer field 7; at most 1023 characters
         ("text2", c_char * 1024),
     ]
 
@@ -1032,9 +1035,9 @@ class ProcAnswer(Record):
 
     _pack_ = 1
     _fields_ = [
-        # answer field 1
+        # answer field 1; at most 24 characters
         ("text1", c_char * 25),
-        # answer field 2
+        # answer field 2; at most 26 characters
         ("text2", c_char * 27),
         # answer field 3
         ("number1", c_int32),
@@ -1076,7 +1079,7 @@ class PParamRecord(Record):
         ("text2", c_char * 38),
         # first list (code 23; code 24 sends the first six)
         ("firstValues", c_int32 * 7),
-        # second list (code 24)
+        # second list (code 24): "1;" and the seven values separated by ';' before "$P"
         ("secondValues", c_int32 * 7),
     ]
 
