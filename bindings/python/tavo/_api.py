@@ -2201,7 +2201,7 @@ FUNCTIONS = (
     ("tavo_prn_version", c_int32, (POINTER(PrinterVersion),)),
     # tavo_enable_log - switch the communication log on.
     #   folder   folder of the log files (at most 255 characters); empty means
-    #            "C:\Log".
+    #            "C:\Log" on Windows and "/var/log/tavo" on Linux.
     #   Returns  1; 0 without a device.
     #   Each connection writes its own log file, named by the local time, with
     #   every frame sent and received and the library's messages. An open
@@ -2226,9 +2226,9 @@ FUNCTIONS = (
     #   record   receives a copy of the 304-byte last-error record: the error
     #            code, its Polish message, the last DLE and ENQ answers.
     #   Returns  1.
-    #   The record is all zero before the first status check or error query and
-    #   after any call with TAVO_AMOUNT_CHECK or a successful
-    #   TAVO_CODE_RECEIPT_CANCEL clears it. It survives tavo_init and tavo_close.
+    #   The record is all zero before the first status check or error query;
+    #   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
+    #   clear it again. It survives tavo_init and tavo_close.
     #   Device:  not needed; nothing is sent. Threads: one call at a time.
     ("tavo_get_last_error", c_int32, (POINTER(LastError),)),
     # tavo_ioctrl - run one printer command.
