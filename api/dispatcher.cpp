@@ -22,6 +22,7 @@ constexpr int32_t kEmptyCode = 32;
 const CommandRows* const kAllCommandRows[] = {
     &kStatusCommandRows, &kDeviceCommandRows,        &kSettingsCommandRows,
     &kSalesCommandRows,  &kWholeDocumentCommandRows, &kReportCommandRows,
+    &kEDocCommandRows,  // e-parameters, settings of the e-functions, readout
 };
 
 bool succeeded(SuccessRule rule, int32_t result) {
