@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/answers.h"
+#include "core/control_edocs.h"
 #include "core/report_frames.h"
 
 namespace tavo_sim {
@@ -114,6 +115,12 @@ const char* controlCommandsHelp() {
          "  date YYYY-MM-DD|host        the date of undated daily reports (host: the host's date)\n"
          "  paper [N]                   reply: the last N paper lines (20), joined by \\n\n"
          "  printed                     reply: printed=N, the paper lines printed since the start\n"
+         "  edocs                       reply: the electronic copies kept and confirmed\n"
+         "  edoc receipt|invoice N      reply: journal number, length, lines, day of a copy\n"
+         "  edoc-text receipt|invoice N reply: the copy's text, its lines joined by \\n\n"
+         "  edoc-size N|off             fill the next receipt's or invoice's copy up to N\n"
+         "                              characters\n"
+         "  certs                       reply: the certificate frames received, the last one\n"
          "  quit                        stop the virtual printer\n";
 }
 
@@ -324,6 +331,11 @@ const std::vector<std::pair<const char*, Command>>& commandTable() {
       {"date", dateCommand},
       {"paper", paperCommand},
       {"printed", printedCommand},
+      {"edocs", edocsCommand},
+      {"edoc", edocCommand},
+      {"edoc-text", edocTextCommand},
+      {"edoc-size", edocSizeCommand},
+      {"certs", certsCommand},
       {"quit", quitCommand},
   };
   return table;

@@ -32,6 +32,7 @@ void addAllHandlers(HandlerTable& table) {
   addDisplayHandlers(table);
   addReportHandlers(table);
   addCashHandlers(table);
+  addEDocHandlers(table);
 }
 
 Frame HandlerTable::split(const Bytes& content) const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/edocuments.h"
+
 namespace tavo_sim {
 
 // A non-fiscal printout ("$w") occupies the printer like a document: no
@@ -126,6 +128,7 @@ struct PrinterState {
   std::int64_t bValue = 0;                                              // last "#b" number
   std::optional<ReportDate> date;  // set through the control channel; else the host's date
   EventLog events;
+  ElectronicState electronic;  // e-parameters, e-settings, electronic documents
 
   bool documentOpen() const { return document.kind != DocumentKind::None; }
   bool fiscalDocumentOpen() const {
