@@ -21,7 +21,7 @@ constexpr int32_t kEmptyCode = 32;
 
 const CommandRows* const kAllCommandRows[] = {
     &kStatusCommandRows,        &kDeviceCommandRows, &kSettingsCommandRows, &kSalesCommandRows,
-    &kWholeDocumentCommandRows, &kReportCommandRows, &kMemoryCommandRows,
+    &kWholeDocumentCommandRows, &kReportCommandRows, &kMemoryCommandRows,   &kEDocCommandRows,
 };
 
 bool succeeded(SuccessRule rule, int32_t result) {
