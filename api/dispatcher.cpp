@@ -20,8 +20,8 @@ constexpr int32_t kSuccess = 0;
 constexpr int32_t kEmptyCode = 32;
 
 const CommandRows* const kAllCommandRows[] = {
-    &kStatusCommandRows, &kDeviceCommandRows,        &kSettingsCommandRows,
-    &kSalesCommandRows,  &kWholeDocumentCommandRows, &kReportCommandRows,
+    &kStatusCommandRows,        &kDeviceCommandRows, &kSettingsCommandRows, &kSalesCommandRows,
+    &kWholeDocumentCommandRows, &kReportCommandRows, &kMemoryCommandRows,   &kEDocCommandRows,
 };
 
 bool succeeded(SuccessRule rule, int32_t result) {

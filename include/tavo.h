@@ -151,15 +151,24 @@ typedef struct PrinterVersion {
 /* 2. Status and errors                                                    */
 /* ====================================================================== */
 
-#define TAVO_CODE_DLE_SEND 2         /* send DLE (0x10); no record */
-#define TAVO_CODE_DLE_READ 3         /* read the DLE answer; DleStatus */
-#define TAVO_CODE_ENQ_SEND 4         /* send ENQ (0x05); no record */
-#define TAVO_CODE_ENQ_READ 5         /* read the ENQ answer; EnqStatus */
-#define TAVO_CODE_ERROR_REQUEST 10   /* "#n": ask for the last error number; no record */
-#define TAVO_CODE_ERROR_READ 11      /* read the "#E" answer; ErrorCodeAnswer */
+/** Ask whether the printer is online, has paper and is free of errors (answer: code 3). */
+#define TAVO_CODE_DLE_SEND 2 /* send DLE (0x10); no record */
+/** Read the DLE status byte: online, out of paper, printer error. */
+#define TAVO_CODE_DLE_READ 3 /* read the DLE answer; DleStatus */
+/** Ask whether the printer executed the last command (answer: code 5). */
+#define TAVO_CODE_ENQ_SEND 4 /* send ENQ (0x05); no record */
+/** Read the ENQ status byte: whether the last command was executed. */
+#define TAVO_CODE_ENQ_READ 5 /* read the ENQ answer; EnqStatus */
+/** Ask for the number of the printer's last error (answer: code 11). */
+#define TAVO_CODE_ERROR_REQUEST 10 /* "#n": ask for the last error number; no record */
+/** Read the number of the printer's last error. */
+#define TAVO_CODE_ERROR_READ 11 /* read the "#E" answer; ErrorCodeAnswer */
+/** Ask for the extended status (answer: code 31). */
 #define TAVO_CODE_EXT_STATUS_SEND 30 /* send the byte 0x1A; no record */
+/** Read the extended status: three numbers and bits of four status bytes. */
 #define TAVO_CODE_EXT_STATUS_READ 31 /* read the "@s" answer; ExtendedStatus */
-#define TAVO_CODE_NOP 32             /* does nothing (flags still apply); no record */
+/** Do nothing; with TAVO_STATUS_CHECK or TAVO_ERROR_QUERY it only checks the printer. */
+#define TAVO_CODE_NOP 32 /* does nothing (flags still apply); no record */
 
 /* DLE status (16 bytes): answer byte 0x70 to 0x77. Every field is 0 or 1. */
 typedef struct DleStatus {
@@ -288,7 +297,7 @@ TAVO_API int32_t TAVO_CALL tavo_prn_version(PrinterVersion* record);
 
 /* tavo_enable_log - switch the communication log on.
  *   folder   folder of the log files (at most 255 characters); empty means
- *            "C:\Log".
+ *            "C:\Log" on Windows and "/var/log/tavo" on Linux.
  *   Returns  1; 0 without a device.
  *   Each connection writes its own log file, named by the local time, with
  *   every frame sent and received and the library's messages. An open
@@ -316,9 +325,9 @@ TAVO_API int32_t TAVO_CALL tavo_log_msg(const char* text);
  *   record   receives a copy of the 304-byte last-error record: the error
  *            code, its Polish message, the last DLE and ENQ answers.
  *   Returns  1.
- *   The record is all zero before the first status check or error query and
- *   after any call with TAVO_AMOUNT_CHECK or a successful
- *   TAVO_CODE_RECEIPT_CANCEL clears it. It survives tavo_init and tavo_close.
+ *   The record is all zero before the first status check or error query;
+ *   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
+ *   clear it again. It survives tavo_init and tavo_close.
  *   Device:  not needed; nothing is sent. Threads: one call at a time. */
 TAVO_API int32_t TAVO_CALL tavo_get_last_error(LastError* record);
 
@@ -364,16 +373,26 @@ TAVO_API int32_t TAVO_CALL tavo_auto_test(void);
 /* ====================================================================== */
 
 /* --- Identification queries ------------------------------------------- */
-#define TAVO_CODE_VERSION_REQUEST 6         /* "#v"; no record */
-#define TAVO_CODE_VERSION_READ 7            /* "#R" answer; PrinterVersion */
-#define TAVO_CODE_RECEIPT_TOTALS_REQUEST 8  /* "23#s"; no record */
-#define TAVO_CODE_RECEIPT_TOTALS_READ 9     /* "#X" answer; TotalsAnswer */
-#define TAVO_CODE_PORT_INFO_REQUEST 14      /* "50$i"; no record */
-#define TAVO_CODE_PORT_INFO_READ 15         /* "$I" answer; PortInfo */
-#define TAVO_CODE_FISCAL_MEMORY_REQUEST 16  /* "210#s"; no record */
-#define TAVO_CODE_FISCAL_MEMORY_READ 17     /* "#X" answer; FiscalMemoryInfo */
+/** Ask for the printer's name and firmware version (answer: code 7). */
+#define TAVO_CODE_VERSION_REQUEST 6 /* "#v"; no record */
+/** Read the printer's name and firmware version. */
+#define TAVO_CODE_VERSION_READ 7 /* "#R" answer; PrinterVersion */
+/** Ask for the receipt counters and totals (answer: code 9). */
+#define TAVO_CODE_RECEIPT_TOTALS_REQUEST 8 /* "23#s"; no record */
+/** Read counters, totals and the printer's unique number. */
+#define TAVO_CODE_RECEIPT_TOTALS_READ 9 /* "#X" answer; TotalsAnswer */
+/** Ask which communication port the printer names (answer: code 15). */
+#define TAVO_CODE_PORT_INFO_REQUEST 14 /* "50$i"; no record */
+/** Read the name of the printer's communication port. */
+#define TAVO_CODE_PORT_INFO_READ 15 /* "$I" answer; PortInfo */
+/** Ask for the size and free room of the fiscal memory (answer: code 17). */
+#define TAVO_CODE_FISCAL_MEMORY_REQUEST 16 /* "210#s"; no record */
+/** Read the size and free room of the fiscal memory. */
+#define TAVO_CODE_FISCAL_MEMORY_READ 17 /* "#X" answer; FiscalMemoryInfo */
+/** Ask for the invoice counters and totals (answer: code 27). */
 #define TAVO_CODE_INVOICE_TOTALS_REQUEST 26 /* "22#s"; no record */
-#define TAVO_CODE_INVOICE_TOTALS_READ 27    /* "#X" answer; TotalsAnswer */
+/** Read the invoice counters and totals. */
+#define TAVO_CODE_INVOICE_TOTALS_READ 27 /* "#X" answer; TotalsAnswer */
 
 /* Counters and totals (112 bytes), codes 9 and 27. Fields missing from a
    short answer are -1 (numbers) or empty (text). */
@@ -416,19 +435,32 @@ typedef struct PortInfo {
    the pairing). Numbers missing from a short answer are -1, texts empty.
    Texts are cut to their field: "at most N characters" leaves the field's
    last byte a terminator. Meaning of the fields is the printer's. */
+/** Ask for the information of one sub-code (answer: codes 43, 53 to 62, 64). */
 #define TAVO_CODE_INFO_REQUEST 42 /* sub-code, "$i"; InfoRequest */
-#define TAVO_CODE_INFO_READ43 43  /* "$I" answer; InfoAnswer43 */
-#define TAVO_CODE_INFO_READ53 53  /* "$I" answer; InfoAnswer53 */
-#define TAVO_CODE_INFO_READ54 54  /* "$I" answer; InfoAnswer54 */
-#define TAVO_CODE_INFO_READ55 55  /* "$I" answer; InfoAnswer55 */
-#define TAVO_CODE_INFO_READ56 56  /* "$I" answer; InfoAnswer56 */
-#define TAVO_CODE_INFO_READ57 57  /* "$I" answer; InfoAnswer57 */
-#define TAVO_CODE_INFO_READ58 58  /* "$I" answer; InfoAnswer58 */
-#define TAVO_CODE_INFO_READ59 59  /* "$I" answer, same reader as 57; InfoAnswer57 */
-#define TAVO_CODE_INFO_READ60 60  /* "$I" answer; InfoAnswer60 */
-#define TAVO_CODE_INFO_READ61 61  /* "$I" answer; InfoAnswer61 */
-#define TAVO_CODE_INFO_READ62 62  /* "$I" answer; InfoAnswer62 */
-#define TAVO_CODE_INFO_READ64 64  /* "$I" answer; InfoAnswer64 */
+/** Read a "$I" answer in the layout of sub-code 43: nine numbers. */
+#define TAVO_CODE_INFO_READ43 43 /* "$I" answer; InfoAnswer43 */
+/** Read a "$I" answer in the layout of sub-code 53: five texts and four numbers. */
+#define TAVO_CODE_INFO_READ53 53 /* "$I" answer; InfoAnswer53 */
+/** Read a "$I" answer in the layout of sub-code 54: numbers and texts. */
+#define TAVO_CODE_INFO_READ54 54 /* "$I" answer; InfoAnswer54 */
+/** Read a "$I" answer in the layout of sub-code 55: four texts. */
+#define TAVO_CODE_INFO_READ55 55 /* "$I" answer; InfoAnswer55 */
+/** Read a "$I" answer in the layout of sub-code 56: a text and five numbers. */
+#define TAVO_CODE_INFO_READ56 56 /* "$I" answer; InfoAnswer56 */
+/** Read a "$I" answer in the layout of sub-code 57: one number. */
+#define TAVO_CODE_INFO_READ57 57 /* "$I" answer; InfoAnswer57 */
+/** Read a "$I" answer in the layout of sub-code 58: six numbers. */
+#define TAVO_CODE_INFO_READ58 58 /* "$I" answer; InfoAnswer58 */
+/** Read a "$I" answer of sub-code 59, in the layout of 57: one number. */
+#define TAVO_CODE_INFO_READ59 59 /* "$I" answer, same reader as 57; InfoAnswer57 */
+/** Read a "$I" answer in the layout of sub-code 60: numbers and texts. */
+#define TAVO_CODE_INFO_READ60 60 /* "$I" answer; InfoAnswer60 */
+/** Read a "$I" answer in the layout of sub-code 61: ten numbers and a text. */
+#define TAVO_CODE_INFO_READ61 61 /* "$I" answer; InfoAnswer61 */
+/** Read a "$I" answer in the layout of sub-code 62: seven numbers. */
+#define TAVO_CODE_INFO_READ62 62 /* "$I" answer; InfoAnswer62 */
+/** Read a "$I" answer in the layout of sub-code 64: numbers and texts. */
+#define TAVO_CODE_INFO_READ64 64 /* "$I" answer; InfoAnswer64 */
 
 /* Record of code 42 (4 bytes). */
 typedef struct InfoRequest {
@@ -544,12 +576,18 @@ typedef struct InfoAnswer64 {
 } InfoAnswer64;
 
 /* --- Server and USB settings ------------------------------------------ */
+/** Ask for one server entry by its number (answer: code 66). */
 #define TAVO_CODE_SERVER_REQUEST 65 /* "?SERW" for serverNumber; ServerAddress */
-#define TAVO_CODE_SERVER_READ 66    /* "?SERW" answer; ServerAddress */
-#define TAVO_CODE_USB_SET 67        /* "@usb"; UsbSettings */
-#define TAVO_CODE_USB_REQUEST 68    /* "?usb"; no record */
-#define TAVO_CODE_USB_READ 69       /* "?usb" answer; UsbSettings */
-#define TAVO_CODE_SERVER_SET 81     /* "@SERW"; ServerAddress */
+/** Read a server entry's address. */
+#define TAVO_CODE_SERVER_READ 66 /* "?SERW" answer; ServerAddress */
+/** Write the USB settings. */
+#define TAVO_CODE_USB_SET 67 /* "@usb"; UsbSettings */
+/** Ask for the USB settings (answer: code 69). */
+#define TAVO_CODE_USB_REQUEST 68 /* "?usb"; no record */
+/** Read the USB settings. */
+#define TAVO_CODE_USB_READ 69 /* "?usb" answer; UsbSettings */
+/** Write one server entry's address. */
+#define TAVO_CODE_SERVER_SET 81 /* "@SERW"; ServerAddress */
 
 /* One server entry (304 bytes). */
 typedef struct ServerAddress {
@@ -575,22 +613,38 @@ typedef struct UsbSettings {
 
 /* --- Further device commands ------------------------------------------ */
 /* The library passes these fields through; their meaning is the printer's. */
-#define TAVO_CODE_C_REQUEST 12        /* "#c"; no record */
-#define TAVO_CODE_C_READ 13           /* "#C" answer; CAnswer */
-#define TAVO_CODE_LOG_REQUEST 18      /* "#LOG" with number1; LogQuery */
-#define TAVO_CODE_LOG_READ 19         /* "#LOG" answer; LogQuery */
-#define TAVO_CODE_TOTALS_SELECT 25    /* "243;param1$r"; ParamRecord */
-#define TAVO_CODE_B_SETTINGS 70       /* "1^b" with seven texts; BSettings */
-#define TAVO_CODE_QE_REQUEST 71       /* "?e"; no record */
-#define TAVO_CODE_QE_READ 72          /* "?e" answer; QeAnswer */
-#define TAVO_CODE_G_REQUEST 73        /* "$g" with two texts; GQuery */
-#define TAVO_CODE_G_READ 74           /* "$G" answer; GQuery */
-#define TAVO_CODE_M_FRAME 75          /* "$m"; no record */
+/** Ask for the "#C" counters (answer: code 13). */
+#define TAVO_CODE_C_REQUEST 12 /* "#c"; no record */
+/** Read the first six "#C" counters. */
+#define TAVO_CODE_C_READ 13 /* "#C" answer; CAnswer */
+/** Ask for one entry of the printer's event log by its number (answer: code 19). */
+#define TAVO_CODE_LOG_REQUEST 18 /* "#LOG" with number1; LogQuery */
+/** Read an event-log entry: its text and number. */
+#define TAVO_CODE_LOG_READ 19 /* "#LOG" answer; LogQuery */
+/** Send "243;N$r" with the caller's number (the amount check sends it before "#s"). */
+#define TAVO_CODE_TOTALS_SELECT 25 /* "243;param1$r"; ParamRecord */
+/** Write seven short "^b" setting texts. */
+#define TAVO_CODE_B_SETTINGS 70 /* "1^b" with seven texts; BSettings */
+/** Ask for the "?e" numbers (answer: code 72). */
+#define TAVO_CODE_QE_REQUEST 71 /* "?e"; no record */
+/** Read the first two "?e" numbers. */
+#define TAVO_CODE_QE_READ 72 /* "?e" answer; QeAnswer */
+/** Send a text and a code with "$g" (answer: code 74). */
+#define TAVO_CODE_G_REQUEST 73 /* "$g" with two texts; GQuery */
+/** Read the "$G" answer: a number and a code. */
+#define TAVO_CODE_G_READ 74 /* "$G" answer; GQuery */
+/** Send the "$m" frame. */
+#define TAVO_CODE_M_FRAME 75 /* "$m"; no record */
+/** Write seven short "^b" setting texts with a parameter. */
 #define TAVO_CODE_B_SETTINGS_PARAM 76 /* "0;param1^b" with seven texts; BSettings */
-#define TAVO_CODE_T_REQUEST 77        /* "12^t"; no record */
-#define TAVO_CODE_T_READ 78           /* "^t" answer; BSettings */
-#define TAVO_CODE_B_FRAME 79          /* "param1#b"; ParamRecord */
-#define TAVO_CODE_L_FRAME 80          /* "param1#l"; ParamRecord */
+/** Ask for the "12^t" setting texts (answer: code 78). */
+#define TAVO_CODE_T_REQUEST 77 /* "12^t"; no record */
+/** Read the "^t" answer: four short texts and a long one. */
+#define TAVO_CODE_T_READ 78 /* "^t" answer; BSettings */
+/** Send "#b" with a number. */
+#define TAVO_CODE_B_FRAME 79 /* "param1#b"; ParamRecord */
+/** Send "#l" with a number. */
+#define TAVO_CODE_L_FRAME 80 /* "param1#l"; ParamRecord */
 
 /* Code 13 (24 bytes): the first six answer fields. */
 typedef struct CAnswer {
@@ -642,10 +696,15 @@ typedef struct GQuery {
 } GQuery;
 
 /* --- Display and the "#e" query --------------------------------------- */
-#define TAVO_CODE_DISPLAY_SIGNAL 400        /* "1$d"; no record */
-#define TAVO_CODE_DISPLAY_TEXT 401          /* type, "$d", text, no checksum; DisplayText */
-#define TAVO_CODE_E_QUERY_REQUEST 402       /* eNumber, "#e"; EQuery */
-#define TAVO_CODE_E_QUERY_READ 403          /* "#Z" answer; EQuery */
+/** Send the display signal "1$d". */
+#define TAVO_CODE_DISPLAY_SIGNAL 400 /* "1$d"; no record */
+/** Show a text on the printer's display (type 3 with an empty text ends it). */
+#define TAVO_CODE_DISPLAY_TEXT 401 /* type, "$d", text, no checksum; DisplayText */
+/** Ask the "#e" query with a number (answer: code 403). */
+#define TAVO_CODE_E_QUERY_REQUEST 402 /* eNumber, "#e"; EQuery */
+/** Read the "#Z" answer to "#e": its parameters and its text. */
+#define TAVO_CODE_E_QUERY_READ 403 /* "#Z" answer; EQuery */
+/** Show a text on the printer's display, in a frame with a checksum. */
 #define TAVO_CODE_DISPLAY_TEXT_CHECKSUM 404 /* type, "!d", text, with checksum; DisplayText */
 
 /* Text for the printer's display (504 bytes). */
@@ -671,19 +730,30 @@ typedef struct EQuery {
 
 /* --- Graphic upload --------------------------------------------------- */
 /* Upload a one-bit uncompressed Windows bitmap: GRAPHIC_START, GRAPHIC_UPLOAD,
-   GRAPHIC_END, each with the same GraphicRecord. */
-#define TAVO_CODE_GRAPHIC_START 33  /* "^F" start frame; GraphicRecord */
+   GRAPHIC_END, each with the same GraphicRecord. GRAPHIC_UPLOAD reads at most
+   the first 32768 bytes of the file and returns -1 with nothing sent when
+   they are no such bitmap (palette ignored: a 0 bit is a dot), when the
+   picture exceeds 32764 bytes of rows, or when the path is no plain file;
+   also -1 when a piece cannot be written. GRAPHIC_FILE_CHECKSUM gives the
+   four digits the printer's "^f" answer carries for the same picture
+   (pictures of at most 12290 bytes of rows; "ffff" and -1 otherwise). */
+/** Start a graphic upload: the start frame for the graphic's identifier. */
+#define TAVO_CODE_GRAPHIC_START 33 /* "^F" start frame; GraphicRecord */
+/** Upload a one-bit Windows bitmap from the caller's disk as the graphic. */
 #define TAVO_CODE_GRAPHIC_UPLOAD 34 /* bitmap at path sent in "^F" data frames; GraphicRecord */
-#define TAVO_CODE_GRAPHIC_END 35    /* "^F" end frame; GraphicRecord */
+/** End a graphic upload: the end frame. */
+#define TAVO_CODE_GRAPHIC_END 35 /* "^F" end frame; GraphicRecord */
+/** Read the printer's "^f" answer about a graphic: a number and its checksum. */
 #define TAVO_CODE_GRAPHIC_ANSWER_READ 36 /* "^f" answer; GraphicRecord */
-#define TAVO_CODE_GRAPHIC_FILE_CHECKSUM \
-  37                              /* checksum of the bitmap at path, nothing sent; GraphicRecord */
+/** Compute the checksum of the bitmap file at path, to compare with the printer's. */
+#define TAVO_CODE_GRAPHIC_FILE_CHECKSUM 37 /* nothing sent; GraphicRecord */
+/** Send a text for a graphic identifier ("^c"). */
 #define TAVO_CODE_GRAPHIC_TEXT 38 /* "^c"; GraphicText */
 
 /* Codes 33 to 37 (272 bytes). */
 typedef struct GraphicRecord {
   int32_t graphicId;    /* graphic's identifier in the printer (33, 34, 35) */
-  char path[256];       /* bitmap file on the caller's disk (34, 37) */
+  char path[256];       /* bitmap file on the caller's disk (34, 37); at most 255 characters */
   int32_t answerNumber; /* number from the "^f" answer (written by 36) */
   char checksumText[5]; /* four lower-case hexadecimal digits (written by 36 and 37); "ffff" when
                            the file is unusable */
@@ -697,35 +767,55 @@ typedef struct GraphicText {
 } GraphicText;
 
 /* --- File upload and raw frames --------------------------------------- */
+/* FILE_UPLOAD sends the file's bytes as they are, 1024 at a time, and asks
+   the printer (ENQ) after each piece whether it executed it: 0 when all
+   were, -1 at the first that was not (the pieces before it stay with the
+   printer), -1 with nothing sent when the path is no plain file; an empty
+   file sends nothing and returns 0. */
+/** Send a command text of the caller's own, for commands the library lacks (answer: code 29). */
 #define TAVO_CODE_RAW_FRAME_SEND 28 /* caller's own frame content; RawFrameRecord */
+/** Read the answer to a raw frame as text. */
 #define TAVO_CODE_RAW_FRAME_READ 29 /* the answer as text; RawFrameRecord */
-#define TAVO_CODE_FILE_UPLOAD \
-  39 /* file at path in "@A" frames; FileUploadRecord; returns 0 or -1 */
+/** Upload a file from the caller's disk, checking every frame; returns 0 or -1. */
+#define TAVO_CODE_FILE_UPLOAD 39 /* the file at path in "@A" frames; FileUploadRecord */
+/** Send one "@A" file frame without data. */
 #define TAVO_CODE_FILE_UPLOAD_FRAME 40 /* one "@A" frame without data; FileUploadRecord */
 
 /* Codes 39 and 40 (276 bytes). */
 typedef struct FileUploadRecord {
   int32_t uploadFlag; /* first number of the "@A" frame (40) */
-  char fileName[13];  /* name under which the printer stores the file (39, 40) */
+  char fileName[13];  /* name under which the printer stores the file (39, 40); sent unchanged,
+                         up to all 13 bytes */
   char path[256];     /* file on the caller's disk (39); at most 255 characters */
   uint8_t pad1[3];    /* alignment */
 } FileUploadRecord;
 
 /* Codes 28 and 29 (5124 bytes). */
 typedef struct RawFrameRecord {
-  char commandText[1024]; /* frame content: parameters and mnemonic as the printer expects them */
-  char answerText[4096];  /* filled by code 29: the answer up to the first '\' */
-  int32_t checksumMode;   /* 0 end the frame without checksum, 1 with checksum */
+  char commandText[1024]; /* frame content: parameters and mnemonic as the printer expects them;
+                             sent as printer text */
+  char answerText[4096];  /* filled by code 29: the answer as received up to its first '\'
+                             (ESC 'P' and the ESC before the '\' included), "#Z" frames
+                             skipped; at most 4095 bytes */
+  int32_t checksumMode;   /* 0 end the frame without checksum, 1 with checksum, other values:
+                             the frame is sent without its end */
 } RawFrameRecord;
 
 /* --- Memory read and parameter frames --------------------------------- */
-#define TAVO_CODE_PROC_REQUEST 20        /* "?PROC"; no record */
-#define TAVO_CODE_PROC_READ 21           /* "?PROC" answer; ProcAnswer */
-#define TAVO_CODE_C_PARAMS 22            /* "$c"; CParamRecord */
-#define TAVO_CODE_P_PARAMS 23            /* "$p"; PParamRecord */
-#define TAVO_CODE_P_PARAMS_UPPER 24      /* "$P"; PParamRecord */
+/** Ask the "?PROC" query (answer: code 21). */
+#define TAVO_CODE_PROC_REQUEST 20 /* "?PROC"; no record */
+/** Read the "?PROC" answer: two texts and two numbers. */
+#define TAVO_CODE_PROC_READ 21 /* "?PROC" answer; ProcAnswer */
+/** Send "$c" with six numbers and two texts. */
+#define TAVO_CODE_C_PARAMS 22 /* "$c"; CParamRecord */
+/** Send "$p" with two texts and up to seven numbers. */
+#define TAVO_CODE_P_PARAMS 23 /* "$p"; PParamRecord */
+/** Send "$P" with two lists of numbers. */
+#define TAVO_CODE_P_PARAMS_UPPER 24 /* "$P"; PParamRecord */
+/** Ask to read printer memory with "@PMI" (answer: code 49). */
 #define TAVO_CODE_MEMORY_READ_REQUEST 48 /* "@PMI"; PmiRequest */
-#define TAVO_CODE_MEMORY_READ_ANSWER 49  /* "@PMD" answer; PmdAnswer */
+/** Read the "@PMD" answer of a memory read: five numbers and two texts. */
+#define TAVO_CODE_MEMORY_READ_ANSWER 49 /* "@PMD" answer; PmdAnswer */
 
 /* Code 48 (32 bytes). */
 typedef struct PmiRequest {
@@ -745,14 +835,14 @@ typedef struct PmdAnswer {
   int32_t number3;  /* answer field 3 */
   int32_t number4;  /* answer field 4 */
   int64_t number5;  /* answer field 5 (a 32-bit number, sign-extended) */
-  char text1[1024]; /* answer field 6 */
-  char text2[1024]; /* answer field 7 */
+  char text1[1024]; /* answer field 6; at most 1023 characters */
+  char text2[1024]; /* answer field 7; at most 1023 characters */
 } PmdAnswer;
 
 /* Code 21 (60 bytes). */
 typedef struct ProcAnswer {
-  char text1[25];  /* answer field 1 */
-  char text2[27];  /* answer field 2 */
+  char text1[25];  /* answer field 1; at most 24 characters */
+  char text2[27];  /* answer field 2; at most 26 characters */
   int32_t number1; /* answer field 3 */
   int32_t number2; /* answer field 4 */
 } ProcAnswer;
@@ -777,7 +867,8 @@ typedef struct PParamRecord {
   char text1[10];     /* code 23: first text, sent when not empty */
   char text2[38];     /* code 23: second text, sent when not empty */
   int32_t firstValues[7];  /* first list (code 23; code 24 sends the first six) */
-  int32_t secondValues[7]; /* second list (code 24) */
+  int32_t secondValues[7]; /* second list (code 24): "1;" and the seven values separated by ';'
+                              before "$P" */
 } PParamRecord;
 
 /* ====================================================================== */
@@ -789,13 +880,18 @@ typedef struct PParamRecord {
    says "sent unchanged". */
 
 /* --- Receipt ---------------------------------------------------------- */
-#define TAVO_CODE_RECEIPT_BEGIN 200  /* "$h", first parameter 0; ReceiptBegin */
-#define TAVO_CODE_RECEIPT_LINE 201   /* "$l" or "^l"; ReceiptLine */
-#define TAVO_CODE_RECEIPT_END 202    /* "$e" closing; ReceiptEnd */
-#define TAVO_CODE_RECEIPT_CANCEL 203 /* "$e" cancel; ReceiptCancel; clears the last-error record \
-                                      */
+/** Open a fiscal receipt and print its header lines. */
+#define TAVO_CODE_RECEIPT_BEGIN 200 /* "$h", first parameter 0; ReceiptBegin */
+/** Print one item line of the open receipt. */
+#define TAVO_CODE_RECEIPT_LINE 201 /* "$l" or "^l"; ReceiptLine */
+/** Close the receipt with its total and its discount or markup. */
+#define TAVO_CODE_RECEIPT_END 202 /* "$e" closing; ReceiptEnd */
+/** Cancel the open receipt; clears the last-error record. */
+#define TAVO_CODE_RECEIPT_CANCEL 203 /* "$e" cancel; ReceiptCancel */
+/** Print an item line by the item's number instead of its name. */
 #define TAVO_CODE_NUMBERED_ITEM_LINE 217 /* "$l" with an item number; NumberedItemLine */
-#define TAVO_CODE_RECEIPT_BEGIN_ALT 219  /* "$h", first parameter 1; ReceiptBegin */
+/** Open a fiscal receipt with the first parameter 1 instead of 0. */
+#define TAVO_CODE_RECEIPT_BEGIN_ALT 219 /* "$h", first parameter 1; ReceiptBegin */
 
 /* Receipt opening (624 bytes), codes 200 and 219. */
 typedef struct ReceiptBegin {
@@ -858,16 +954,26 @@ typedef struct ReceiptCancel {
 } ReceiptCancel;
 
 /* --- Receipt supplementary lines -------------------------------------- */
-#define TAVO_CODE_N_LINE 204  /* "$n"; NLine */
-#define TAVO_CODE_L_LINE 205  /* "$L"; LLine */
-#define TAVO_CODE_Y_LINE 206  /* "$Y"; YLine */
-#define TAVO_CODE_ENTRY6 207  /* "6$d"; AmountEntry */
-#define TAVO_CODE_ENTRY7 208  /* "7$d"; AmountEntry */
+/** Add a "$n" line to the open receipt: a text and an amount. */
+#define TAVO_CODE_N_LINE 204 /* "$n"; NLine */
+/** Add a "$L" line to the open receipt: two amounts and a text. */
+#define TAVO_CODE_L_LINE 205 /* "$L"; LLine */
+/** Add a "$Y" line to the open receipt: two amounts and a text. */
+#define TAVO_CODE_Y_LINE 206 /* "$Y"; YLine */
+/** Add a "6$d" entry to the open receipt: an amount, a number and a quantity. */
+#define TAVO_CODE_ENTRY6 207 /* "6$d"; AmountEntry */
+/** Add a "7$d" entry to the open receipt: an amount, a number and a quantity. */
+#define TAVO_CODE_ENTRY7 208 /* "7$d"; AmountEntry */
+/** Add a "10$d" entry to the open receipt: an amount, a number and a quantity. */
 #define TAVO_CODE_ENTRY10 209 /* "10$d"; AmountEntry */
+/** Add an "11$d" entry to the open receipt: an amount, a number and a quantity. */
 #define TAVO_CODE_ENTRY11 210 /* "11$d"; AmountEntry */
-#define TAVO_CODE_B_LINE 212  /* "$b"; BLine */
-#define TAVO_CODE_Z_LINE 216  /* "@z"; ZLine */
-#define TAVO_CODE_E_LINE 218  /* "@e"; ELine */
+/** Add a "$b" line to the open receipt: an amount and a text. */
+#define TAVO_CODE_B_LINE 212 /* "$b"; BLine */
+/** Add an "@z" line to the open receipt: a text, a code and two amounts. */
+#define TAVO_CODE_Z_LINE 216 /* "@z"; ZLine */
+/** Add an "@e" line to the open receipt: a text with none, one or three parameters. */
+#define TAVO_CODE_E_LINE 218 /* "@e"; ELine */
 
 /* "$d" entry (40 bytes), codes 207 to 210. */
 typedef struct AmountEntry {
@@ -932,8 +1038,11 @@ typedef struct ELine {
 } ELine;
 
 /* --- Transaction closing frames --------------------------------------- */
-#define TAVO_CODE_TRANSACTION_END 211     /* "$x" closing; TransactionEnd */
+/** Close the receipt with "$x": discount or markup, further amounts and text lines. */
+#define TAVO_CODE_TRANSACTION_END 211 /* "$x" closing; TransactionEnd */
+/** Close the receipt with "$y": as "$x", with three lists of entries. */
 #define TAVO_CODE_TRANSACTION_END_EXT 213 /* "$y" closing; TransactionEndExt */
+/** Check again that the printer booked the verified document exactly (nothing sent). */
 #define TAVO_CODE_VERIFY_AMOUNTS 215 /* repeat the amount verification, nothing sent; no record */
 
 /* "$x" closing (400 bytes), codes 211 and 307.
@@ -1001,10 +1110,14 @@ typedef struct TransactionEndExt {
 } TransactionEndExt;
 
 /* --- "$w" and "$z" frames --------------------------------------------- */
+/** Start a non-fiscal printout ("$w" variant 0). */
 #define TAVO_CODE_W_FRAME0 600 /* "$w" variant 0; WRecord */
+/** Print text lines of a non-fiscal printout ("$w" variant 1). */
 #define TAVO_CODE_W_FRAME1 601 /* "$w" variant 1; WRecord */
+/** End a non-fiscal printout ("$w" variant 2). */
 #define TAVO_CODE_W_FRAME2 602 /* "$w" variant 2; WRecord */
-#define TAVO_CODE_Z_FRAME 700  /* "28;zValue$z"; ZRecord */
+/** Send "$z" with the selector 28 and a number. */
+#define TAVO_CODE_Z_FRAME 700 /* "28;zValue$z"; ZRecord */
 
 /* Shared record of the three "$w" variants (892 bytes); each reads only its
    own fields. */
@@ -1032,6 +1145,7 @@ typedef struct ZRecord {
 } ZRecord;
 
 /* --- Whole receipt in one call ---------------------------------------- */
+/** Print a whole receipt in one call and check that the printer booked its total. */
 #define TAVO_CODE_WHOLE_RECEIPT 214 /* whole receipt, always verified; WholeReceipt */
 /* How often codes 214 and 304 ask for the printer's totals, before the
    document and again after its closing, before they give up with -1. */
@@ -1082,14 +1196,20 @@ typedef struct WholeReceipt {
 } WholeReceipt;
 
 /* --- Invoice ---------------------------------------------------------- */
-#define TAVO_CODE_INVOICE_BEGIN 300           /* "$h", first parameter 1; InvoiceBegin */
-#define TAVO_CODE_INVOICE_LINE 301            /* "$l" or "^l" (always succeeds); ReceiptLine */
-#define TAVO_CODE_INVOICE_END 302             /* "$e" invoice closing; InvoiceEnd */
-#define TAVO_CODE_INVOICE_DETAILS 303         /* "@c" (always succeeds); InvoiceDetails */
-#define TAVO_CODE_INVOICE_RECEIPT_END 306     /* "$e" as code 202, in an invoice; ReceiptEnd */
-#define TAVO_CODE_INVOICE_TRANSACTION_END 307 /* "$x" as code 211, in an invoice; TransactionEnd \
-                                               */
-#define TAVO_CODE_INVOICE_BEGIN_ALT 308       /* "$h", first parameter 0; InvoiceBegin */
+/** Open an invoice with its number and its buyer's lines. */
+#define TAVO_CODE_INVOICE_BEGIN 300 /* "$h", first parameter 1; InvoiceBegin */
+/** Print one item line of the open invoice (the command of code 201). */
+#define TAVO_CODE_INVOICE_LINE 301 /* "$l" or "^l" (always succeeds); ReceiptLine */
+/** Close the invoice with its total and its discount or markup. */
+#define TAVO_CODE_INVOICE_END 302 /* "$e" invoice closing; InvoiceEnd */
+/** Add the invoice details block ("@c") to the open invoice. */
+#define TAVO_CODE_INVOICE_DETAILS 303 /* "@c" (always succeeds); InvoiceDetails */
+/** Close the invoice with the receipt closing "$e" (the command of code 202). */
+#define TAVO_CODE_INVOICE_RECEIPT_END 306 /* "$e" as code 202, in an invoice; ReceiptEnd */
+/** Close the invoice with "$x" (the command of code 211). */
+#define TAVO_CODE_INVOICE_TRANSACTION_END 307 /* "$x" as code 211; TransactionEnd */
+/** Open an invoice with the first parameter 0 instead of 1. */
+#define TAVO_CODE_INVOICE_BEGIN_ALT 308 /* "$h", first parameter 0; InvoiceBegin */
 
 /* Invoice opening (744 bytes), codes 300 and 308. */
 typedef struct InvoiceBegin {
@@ -1157,6 +1277,7 @@ typedef struct InvoiceDetails {
 } InvoiceDetails;
 
 /* --- Whole invoice in one call ---------------------------------------- */
+/** Print a whole invoice in one call and check that the printer booked its total. */
 #define TAVO_CODE_WHOLE_INVOICE 304 /* whole invoice, always verified; WholeInvoice */
 
 /* Whole invoice (88688 bytes - allocate it on the heap), code 304.
@@ -1187,10 +1308,12 @@ typedef struct WholeInvoice {
    at most 256 bytes). */
 
 /* --- Daily and periodic reports --------------------------------------- */
-#define TAVO_CODE_DAILY_REPORT 100              /* "#r"; DailyReportRequest */
-#define TAVO_CODE_PERIODIC_REPORT_BY_DATE 103   /* "#o" by dates; PeriodicReportRequest */
-#define TAVO_CODE_PERIODIC_REPORT_BY_NUMBER 104 /* "#o" by report numbers; PeriodicReportRequest \
-                                                 */
+/** Print the daily fiscal report, for the printer's date or a given one. */
+#define TAVO_CODE_DAILY_REPORT 100 /* "#r"; DailyReportRequest */
+/** Print a periodic report over a range of dates. */
+#define TAVO_CODE_PERIODIC_REPORT_BY_DATE 103 /* "#o" by dates; PeriodicReportRequest */
+/** Print a periodic report over a range of daily report numbers. */
+#define TAVO_CODE_PERIODIC_REPORT_BY_NUMBER 104 /* "#o" by numbers; PeriodicReportRequest */
 
 /* Daily report (274 bytes), code 100. */
 typedef struct DailyReportRequest {
@@ -1221,8 +1344,11 @@ typedef struct PeriodicReportRequest {
 } PeriodicReportRequest;
 
 /* --- Reports with caller-supplied lines and totals -------------------- */
+/** Print a "#k" report of texts the POS supplies. */
 #define TAVO_CODE_K_REPORT 101 /* "#k"; KReportRequest */
+/** Print an "8;4;4#f" report of lines and amounts the POS supplies. */
 #define TAVO_CODE_F_REPORT 102 /* "8;4;4#f"; FReportRequest */
+/** Print a "#m" report of three lists of lines and amounts the POS supplies. */
 #define TAVO_CODE_M_REPORT 111 /* "#m"; MReportRequest */
 
 /* "#k" report (56 bytes), code 101. */
@@ -1285,14 +1411,23 @@ typedef struct MReportRequest {
 } MReportRequest;
 
 /* --- Cash movements and short printout frames ------------------------- */
-#define TAVO_CODE_T_REPORT 108      /* "0#t"; TReportRequest */
-#define TAVO_CODE_PR_REQUEST 109    /* "@PR"; PrRequest */
-#define TAVO_CODE_PMR_REQUEST 110   /* "@PMR"; PmrRequest */
-#define TAVO_CODE_CASH_IN 112       /* "#i" cash paid in; CashMoveRequest */
-#define TAVO_CODE_CASH_OUT 113      /* "#d" cash taken out; CashMoveRequest */
-#define TAVO_CODE_P_FRAME 500       /* "#p"; PFrameRequest */
-#define TAVO_CODE_Q_FRAME 501       /* "0#q"; PFrameRequest */
-#define TAVO_CODE_P1_FRAME 502      /* "1#p"; no record */
+/** Print the "0#t" printout with up to two texts. */
+#define TAVO_CODE_T_REPORT 108 /* "0#t"; TReportRequest */
+/** Send "@PR" with two numbers and two texts. */
+#define TAVO_CODE_PR_REQUEST 109 /* "@PR"; PrRequest */
+/** Send "@PMR" with two numbers and two texts. */
+#define TAVO_CODE_PMR_REQUEST 110 /* "@PMR"; PmrRequest */
+/** Record cash paid into the drawer. */
+#define TAVO_CODE_CASH_IN 112 /* "#i" cash paid in; CashMoveRequest */
+/** Record cash taken out of the drawer. */
+#define TAVO_CODE_CASH_OUT 113 /* "#d" cash taken out; CashMoveRequest */
+/** Send "#p" with a number and two texts. */
+#define TAVO_CODE_P_FRAME 500 /* "#p"; PFrameRequest */
+/** Send "0#q" with two texts. */
+#define TAVO_CODE_Q_FRAME 501 /* "0#q"; PFrameRequest */
+/** Ask "1#p" (answer: code 503). */
+#define TAVO_CODE_P1_FRAME 502 /* "1#p"; no record */
+/** Read the "#P" answer: two texts and a number. */
 #define TAVO_CODE_P_ANSWER_READ 503 /* "#P" answer; PAnswer */
 
 /* Cash in or out (288 bytes), codes 112 and 113. */
@@ -1350,9 +1485,12 @@ typedef struct PAnswer {
 } PAnswer;
 
 /* --- Range frames of the $o family ------------------------------------ */
-#define TAVO_CODE_O_RANGE_BY_TEXT 105   /* "$o" range by texts; ORangeRequest */
+/** Send a "$o" operation over a range of two texts. */
+#define TAVO_CODE_O_RANGE_BY_TEXT 105 /* "$o" range by texts; ORangeRequest */
+/** Send a "$o" operation over a range of two numbers. */
 #define TAVO_CODE_O_RANGE_BY_NUMBER 106 /* "$o" range by numbers; ORangeRequest */
-#define TAVO_CODE_O3 107                /* "3$o"; no record */
+/** Send the "3$o" frame. */
+#define TAVO_CODE_O3 107 /* "3$o"; no record */
 
 /* "$o" range (296 bytes), codes 105 and 106. */
 typedef struct ORangeRequest {
@@ -1372,53 +1510,74 @@ typedef struct ORangeRequest {
 /* ====================================================================== */
 
 /* --- E-parameters ----------------------------------------------------- */
-#define TAVO_CODE_Z100_TEXT 41            /* "100;1$z" with a text; ZTextRequest */
-#define TAVO_CODE_EPARAMS_SET 50          /* "@EPAR" without a set number; EParamRecord */
-#define TAVO_CODE_EPARAMS_REQUEST 51      /* "?EPAR" for paramSet; EParamRecord */
-#define TAVO_CODE_EPARAMS_READ 52         /* "?EPAR" answer (always succeeds); EParamRecord */
+/** Send a text in a "100;1$z" frame. */
+#define TAVO_CODE_Z100_TEXT 41 /* "100;1$z" with a text; ZTextRequest */
+/** Write an e-parameter set without a set number. */
+#define TAVO_CODE_EPARAMS_SET 50 /* "@EPAR" without a set number; EParamRecord */
+/** Ask for an e-parameter set (answer: code 52). */
+#define TAVO_CODE_EPARAMS_REQUEST 51 /* "?EPAR" for paramSet; EParamRecord */
+/** Read an e-parameter set. */
+#define TAVO_CODE_EPARAMS_READ 52 /* "?EPAR" answer (always succeeds); EParamRecord */
+/** Write an e-parameter set with its number. */
 #define TAVO_CODE_EPARAMS_SET_NUMBERED 63 /* "@EPAR" for paramSet; EParamRecord */
 
-/* E-parameter set (328 bytes). text1 and text2 are sent unchanged (no
-   character conversion). */
+/* E-parameter set (328 bytes), codes 50, 51, 52 and 63. text1 and text2
+   are sent unchanged (no character conversion) and read back as received.
+   Which setValues a set carries: code 63 writes none for set 1, the first
+   four for set 2 and the first five for set 3; code 52 reads the first four
+   for set 1, those and the last five for set 2, all ten for set 3. */
 typedef struct EParamRecord {
-  int32_t paramSet;      /* parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0 */
-  char text1[201];       /* long text, at most 200 characters */
+  int32_t paramSet;      /* parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0;
+                            code 52 stores the set of the answer unless paramSet is 0 */
+  char text1[201];       /* long text, at most 200 characters; read up to its NUL, at most
+                            201 bytes; code 52 cuts it to 200, always with a terminating NUL */
   uint8_t reserved1[3];  /* alignment */
   int32_t value1;        /* first number */
   int32_t value2;        /* second number */
   int32_t value3;        /* third number */
-  char text2[65];        /* short text, at most 64 characters */
+  char text2[65];        /* short text, at most 64 characters; read up to its NUL, at most
+                            65 bytes; code 52 cuts it to 64, always with a terminating NUL */
   uint8_t reserved2[3];  /* alignment */
   int32_t setValues[10]; /* numbers carried by sets 1 to 3 only */
 } EParamRecord;
 
 /* "$z" text (256 bytes), code 41. */
 typedef struct ZTextRequest {
-  char text[256]; /* always sent; at most 255 characters */
+  char text[256]; /* always sent, in the printer's character set; at most 255 characters;
+                     read up to its NUL, at most 256 bytes */
 } ZTextRequest;
 
 /* --- Certificate, EMF and EPNG settings ------------------------------- */
-#define TAVO_CODE_CERT_SEND 82    /* "@CERT"; CertRequest */
-#define TAVO_CODE_EMF_SET 83      /* "@EMF"; EmfRecord */
-#define TAVO_CODE_EMF_REQUEST 84  /* "?EMF"; no record */
-#define TAVO_CODE_EMF_READ 85     /* "?EMF" answer (always succeeds); EmfRecord */
-#define TAVO_CODE_EPNG_SET 91     /* "@EPNG"; EpngRecord */
+/** Send a certificate text with three numbers. */
+#define TAVO_CODE_CERT_SEND 82 /* "@CERT"; CertRequest */
+/** Write the EMF settings. */
+#define TAVO_CODE_EMF_SET 83 /* "@EMF"; EmfRecord */
+/** Ask for the EMF settings (answer: code 85). */
+#define TAVO_CODE_EMF_REQUEST 84 /* "?EMF"; no record */
+/** Read the EMF settings. */
+#define TAVO_CODE_EMF_READ 85 /* "?EMF" answer (always succeeds); EmfRecord */
+/** Write the EPNG settings. */
+#define TAVO_CODE_EPNG_SET 91 /* "@EPNG"; EpngRecord */
+/** Ask for the EPNG settings (answer: code 93). */
 #define TAVO_CODE_EPNG_REQUEST 92 /* "?EPNG"; no record */
-#define TAVO_CODE_EPNG_READ 93    /* "?EPNG" answer (always succeeds); EpngRecord */
+/** Read the EPNG settings. */
+#define TAVO_CODE_EPNG_READ 93 /* "?EPNG" answer (always succeeds); EpngRecord */
 
 /* "@CERT" (4108 bytes), code 82. */
 typedef struct CertRequest {
   int32_t number1; /* first number */
   int32_t number2; /* second number */
   int32_t number3; /* third number */
-  char text[4096]; /* always sent, unchanged (no character conversion); at most 4095 characters */
+  char text[4096]; /* always sent, unchanged (no character conversion); at most 4095
+                      characters; read up to its NUL, at most 4096 bytes */
 } CertRequest;
 
 /* EMF settings (220 bytes), codes 83 and 85. */
 typedef struct EmfRecord {
   int32_t flag1;        /* code 83: nonzero sends value1; first parameter */
   int32_t flag2;        /* code 83: nonzero sends value2; second parameter */
-  char text[201];       /* at most 200 characters; sent unchanged by 83, read back by 85 */
+  char text[201];       /* at most 200 characters; sent unchanged by 83 (read up to its NUL, at
+                           most 201 bytes); read back by 85, cut to 200, always NUL-terminated */
   uint8_t reserved1[3]; /* alignment */
   int32_t value1;       /* first number */
   int32_t value2;       /* second number */
@@ -1432,15 +1591,24 @@ typedef struct EpngRecord {
 } EpngRecord;
 
 /* --- Record and document readout -------------------------------------- */
-#define TAVO_CODE_O10_REQUEST 44   /* "10$o" with two texts; OReadoutRequest */
-#define TAVO_CODE_O11_REQUEST 45   /* "11$o" with two numbers; OReadoutRequest */
-#define TAVO_CODE_O12_REQUEST 46   /* "12;1$o"; no record */
+/** Ask for a readout over a range of two texts (answer: code 47). */
+#define TAVO_CODE_O10_REQUEST 44 /* "10$o" with two texts; OReadoutRequest */
+/** Ask for a readout over a range of two numbers (answer: code 47). */
+#define TAVO_CODE_O11_REQUEST 45 /* "11$o" with two numbers; OReadoutRequest */
+/** Ask for the "12;1$o" readout (answer: code 47). */
+#define TAVO_CODE_O12_REQUEST 46 /* "12;1$o"; no record */
+/** Read a "#X" readout answer: three numbers and a text. */
 #define TAVO_CODE_O_ANSWER_READ 47 /* "#X" answer; OReadoutAnswer */
-#define TAVO_CODE_EDOC_REQUEST 86  /* "!e" with four numbers; EDocRecord */
-#define TAVO_CODE_EDOC_READ 87     /* "!e" answer (always succeeds); EDocRecord */
-#define TAVO_CODE_EDB_REQUEST 88   /* "?EDB"; EdbRecord */
-#define TAVO_CODE_EDB_READ 89      /* "?EDB" answer (always succeeds); EdbRecord */
-#define TAVO_CODE_EDB_NUMBER 90    /* "!EDB" with number4; EdbRecord */
+/** Ask for an electronic document by four numbers (answer: code 87). */
+#define TAVO_CODE_EDOC_REQUEST 86 /* "!e" with four numbers; EDocRecord */
+/** Read an electronic document: its status, numbers and text. */
+#define TAVO_CODE_EDOC_READ 87 /* "!e" answer (always succeeds); EDocRecord */
+/** Ask the "?EDB" query by kind and two numbers (answer: code 89). */
+#define TAVO_CODE_EDB_REQUEST 88 /* "?EDB"; EdbRecord */
+/** Read the "?EDB" answer: numbers or a result code. */
+#define TAVO_CODE_EDB_READ 89 /* "?EDB" answer (always succeeds); EdbRecord */
+/** Send "!EDB" with one number. */
+#define TAVO_CODE_EDB_NUMBER 90 /* "!EDB" with number4; EdbRecord */
 
 /* "$o" readout request (44 bytes), codes 44 and 45. */
 typedef struct OReadoutRequest {
@@ -1452,14 +1620,16 @@ typedef struct OReadoutRequest {
 
 /* "#X" readout answer (272 bytes), code 47. */
 typedef struct OReadoutAnswer {
-  int64_t number64; /* answer field 1 (a 32-bit number, sign-extended) */
+  int64_t number64; /* answer field 1, read as a 64-bit number (-7 gives -7) */
   int32_t number1;  /* answer field 2 */
   int32_t number2;  /* answer field 3 */
-  char text[256];   /* answer field 4; at most 255 characters */
+  char text[256];   /* answer field 4, cut to 255 characters, always NUL-terminated */
 } OReadoutAnswer;
 
 /* Electronic document (262176 bytes - allocate it on the heap), codes 86
-   and 87. */
+   and 87. The meaning of the four numbers and of the status is the
+   printer's; code 87 fills number3, number4, the values and data only when
+   the status is 0 or 1, and otherwise only status. */
 typedef struct EDocRecord {
   int32_t number1; /* sent by 86 */
   int32_t number2; /* sent by 86 */
@@ -1469,7 +1639,8 @@ typedef struct EDocRecord {
   int32_t value1;  /* filled by 87 when status is 0 or 1 */
   int32_t value2;
   int32_t value3;
-  char data[262144]; /* text of the answer, at most 262143 characters */
+  char data[262144]; /* text of the answer up to its CR, cut to 262143 characters, always
+                        NUL-terminated */
 } EDocRecord;
 
 /* "?EDB" / "!EDB" (24 bytes), codes 88, 89 and 90. */
@@ -1485,8 +1656,10 @@ typedef struct EdbRecord {
 /* ====================================================================== */
 /* 8. Text encoding                                                        */
 /* ====================================================================== */
-#define TAVO_CODE_TEXT_CP1250 800 /* texts in records are Windows-1250 (default); no record */
-#define TAVO_CODE_TEXT_UTF8 801   /* texts in records are UTF-8; no record */
+/** Take the texts in records as Windows-1250 (the default). */
+#define TAVO_CODE_TEXT_CP1250 800 /* nothing sent; texts in records are Windows-1250; no record */
+/** Take the texts in records as UTF-8. */
+#define TAVO_CODE_TEXT_UTF8 801 /* nothing sent; texts in records are UTF-8; no record */
 
 #ifdef __cplusplus
 } /* extern "C" */

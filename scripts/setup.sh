@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test tavo:
 # the native tool chain, the MinGW-w64 i686 cross compilers (posix threads),
-# 32-bit Wine to run the Windows build, GoogleTest, Google Benchmark and socat.
+# 32-bit Wine to run the Windows build, GoogleTest, Google Benchmark, socat,
+# pkg-config, the LLVM tools that make and test the MSVC import library, and
+# for the language bindings' tests Python's pycparser, Mono's C# compiler and
+# runtime, and Free Pascal.
 # Run as root. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -16,9 +19,10 @@ all_installed() {
 PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  socat
+  socat pkgconf llvm lld
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
+  python3 python3-pycparser mono-mcs mono-runtime fp-compiler fp-units-rtl
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/answers.h"
+#include "core/graphics.h"
+#include "core/control_edocs.h"
 #include "core/report_frames.h"
 
 namespace tavo_sim {
@@ -115,6 +117,15 @@ const char* controlCommandsHelp() {
          "  date YYYY-MM-DD|host        the date of undated daily reports (host: the host's date)\n"
          "  paper [N]                   reply: the last N paper lines (20), joined by \\n\n"
          "  printed                     reply: printed=N, the paper lines printed since the start\n"
+         "  graphics                    reply: ID=WIDTHxHEIGHT:CHECKSUM per stored graphic, or "
+         "none\n"
+         "  files                       reply: NAME=SIZE:FNV1A per stored file, or none\n"
+         "  edocs                       reply: the electronic copies kept and confirmed\n"
+         "  edoc receipt|invoice N      reply: journal number, length, lines, day of a copy\n"
+         "  edoc-text receipt|invoice N reply: the copy's text, its lines joined by \\n\n"
+         "  edoc-size N|off             fill the next receipt's or invoice's copy up to N\n"
+         "                              characters\n"
+         "  certs                       reply: the certificate frames received, the last one\n"
          "  quit                        stop the virtual printer\n";
 }
 
@@ -308,6 +319,38 @@ ControlReply printedCommand(const Words& words, ControlInterpreter::Parts& parts
   return {"printed=" + std::to_string(parts.paper.linesPrinted()), false};
 }
 
+// Each stored graphic with its size and the checksum "^f" reports.
+ControlReply graphicsCommand(const Words& words, ControlInterpreter::Parts& parts) {
+  if (words.size() != 1) return error("usage: graphics");
+  std::string reply;
+  for (const auto& [graphicId, image] : parts.model.state().memory.graphics) {
+    if (!reply.empty()) reply += ' ';
+    reply += std::to_string(graphicId) + "=" + std::to_string(image.width) + "x" +
+             std::to_string(image.height) + ":" + rasterChecksum(image.bytes);
+  }
+  return {reply.empty() ? "none" : reply, false};
+}
+
+// 32-bit FNV-1a, so that a test can tell a file's bytes arrived unchanged.
+std::string fnv1a(const Bytes& bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", hash);
+  return text;
+}
+
+// Each stored file by name (as the printer got it) with its size and hash.
+ControlReply filesCommand(const Words& words, ControlInterpreter::Parts& parts) {
+  if (words.size() != 1) return error("usage: files");
+  std::string reply;
+  for (const auto& [name, bytes] : parts.model.state().memory.files) {
+    if (!reply.empty()) reply += ' ';
+    reply += escapeForLog(name) + "=" + std::to_string(bytes.size()) + ":" + fnv1a(bytes);
+  }
+  return {reply.empty() ? "none" : reply, false};
+}
+
 ControlReply quitCommand(const Words&, ControlInterpreter::Parts&) { return {"ok", true}; }
 
 ControlReply helpCommand(const Words& words, ControlInterpreter::Parts& parts);
@@ -334,6 +377,13 @@ const std::vector<std::pair<const char*, Command>>& commandTable() {
       {"date", dateCommand},
       {"paper", paperCommand},
       {"printed", printedCommand},
+      {"graphics", graphicsCommand},
+      {"files", filesCommand},
+      {"edocs", edocsCommand},
+      {"edoc", edocCommand},
+      {"edoc-text", edocTextCommand},
+      {"edoc-size", edocSizeCommand},
+      {"certs", certsCommand},
       {"quit", quitCommand},
   };
   return table;

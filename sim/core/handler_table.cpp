@@ -32,6 +32,10 @@ void addAllHandlers(HandlerTable& table) {
   addDisplayHandlers(table);
   addReportHandlers(table);
   addCashHandlers(table);
+  addGraphicsHandlers(table);
+  addFileHandlers(table);
+  addMemoryHandlers(table);
+  addEDocHandlers(table);
 }
 
 Frame HandlerTable::split(const Bytes& content) const {

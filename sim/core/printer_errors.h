@@ -25,10 +25,13 @@ constexpr int kDepositValue = 83;            // "Zla wartosc kaucji"
 constexpr int kReceiptAlreadyOpen = 1002;    // "Paragon juz rozpoczety"
 constexpr int kFiscalMemoryFull = 1008;      // "Koniec pamieci fiskalnej"
 constexpr int kCashState = 1013;             // "Błąd stanu kasy": more out than the drawer holds
+constexpr int kCommandData = 1023;           // "Błąd danych rozkazu": a file piece out of place
 constexpr int kReportRange = 1024;           // "Błąd zakresu raportu"
 constexpr int kNoReportsInRange = 1025;      // "Brak raportów w tym zakresie"
 constexpr int kForbiddenInThisMode = 1031;   // "Rozkaz zakazany w tym trybie"
 constexpr int kTransmission = 1032;          // "Błąd transmisji": checksum missing or wrong
+constexpr int kInvalidLogo = 1036;           // "Błąd nieprawidlowe logo graficzne": none stored
+constexpr int kBadGraphic = 1075;            // "Bledna grafika": a graphic piece out of place
 constexpr int kDateBeforeLastRecord = 1085;  // "Niezgodnosc daty/czasu z ostatnim zapisem w p.f."
 
 }  // namespace tavo_sim::errors

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/memory_store.h"
+#include "core/edocuments.h"
+
 namespace tavo_sim {
 
 // A non-fiscal printout ("$w") occupies the printer like a document: no
@@ -126,6 +129,8 @@ struct PrinterState {
   std::int64_t bValue = 0;                                              // last "#b" number
   std::optional<ReportDate> date;  // set through the control channel; else the host's date
   EventLog events;
+  MemoryStore memory;  // graphics and files
+  ElectronicState electronic;  // e-parameters, e-settings, electronic documents
 
   bool documentOpen() const { return document.kind != DocumentKind::None; }
   bool fiscalDocumentOpen() const {

@@ -13,11 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/receipt_records.h"
 #include "e2e/sim_control.h"
+#include "support/bitmap_file.h"
 #include "tavo.h"
 
 namespace {
@@ -145,6 +147,37 @@ TEST_P(SerialVirtualPrinter, VerifiedReceiptPasses) {
   EXPECT_NE(control.command("totals").find("750"), std::string::npos);
 }
 
+// The largest electronic document an answer carries, of a receipt the
+// printer printed, comes over the line byte for byte.
+TEST_P(SerialVirtualPrinter, ReadsTheLargestDocumentByteForByte) {
+  constexpr size_t kLargestDocument = 262143;
+  ASSERT_EQ(open(), 1);
+  ASSERT_EQ(control.command("edoc-size " + std::to_string(kLargestDocument)), "ok");
+  ReceiptBegin begin;
+  std::memset(&begin, 0, sizeof begin);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), TAVO_OK);
+  ASSERT_EQ(item("Chleb", 150), TAVO_OK);
+  ReceiptEnd end;
+  std::memset(&end, 0, sizeof end);
+  end.total = 150;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0), TAVO_OK);
+  const std::string kept = tavo::e2e::unescapeReply(control.command("edoc-text receipt 1"));
+  ASSERT_EQ(kept.size(), kLargestDocument);
+
+  auto record = std::make_unique<EDocRecord>();
+  std::memset(record.get(), 'M', sizeof(EDocRecord));
+  record->number1 = 1;  // receipt
+  record->number2 = 1;
+  record->number3 = 0;
+  record->number4 = 0;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_EDOC_REQUEST, record.get(), 0, 0), TAVO_OK);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_EDOC_READ, record.get(), 0, 0), TAVO_OK);
+  EXPECT_EQ(record->status, 0);
+  EXPECT_EQ(record->number4, static_cast<int32_t>(kLargestDocument));
+  EXPECT_EQ(record->data[kLargestDocument], '\0');
+  EXPECT_TRUE(std::string(record->data, kLargestDocument) == kept) << "byte for byte";
+}
+
 TEST_P(SerialVirtualPrinter, SilentPrinterTimesOut) {
   ASSERT_EQ(open(500), 1);
   ASSERT_EQ(control.command("silent on"), "ok");
@@ -167,6 +200,82 @@ TEST_P(SerialVirtualPrinter, OpensAndClosesManyTimes) {
     EXPECT_STRNE(identify().name, "");
     EXPECT_EQ(tavo_close(), 1);
   }
+}
+
+// The paper lines printed after `mark` lines (the control channel joins
+// them with the two characters \n).
+std::vector<std::string> paperAfter(tavo::e2e::SimControl& control, int64_t mark) {
+  const std::string printed = control.command("printed");
+  const int64_t count = std::stoll(printed.substr(printed.find('=') + 1)) - mark;
+  std::vector<std::string> lines(1);
+  if (count <= 0) return {};
+  const std::string joined = control.command("paper " + std::to_string(count));
+  for (size_t i = 0; i < joined.size(); ++i) {
+    if (joined[i] == '\\' && i + 1 < joined.size()) {
+      if (joined[++i] == 'n') {
+        lines.emplace_back();
+        continue;
+      }
+    }
+    lines.back() += joined[i];
+  }
+  return lines;
+}
+
+TEST_P(SerialVirtualPrinter, UploadsALogoThePrinterConfirmsAndPrintsItOnAReceipt) {
+  ASSERT_EQ(open(), 1);
+  logFolder = fs::temp_directory_path() / ("tavo-serial-logo-" + std::to_string(threaded()));
+  fs::create_directories(logFolder);
+  const std::string path = (logFolder / "logo.bmp").string();
+  tavo::testing::writeBytes(path, tavo::testing::blockLogo().file());
+
+  GraphicRecord graphic;
+  std::memset(&graphic, 0, sizeof graphic);
+  graphic.graphicId = 1;
+  std::strncpy(graphic.path, path.c_str(), sizeof graphic.path - 1);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_FILE_CHECKSUM, &graphic, 0, 0), TAVO_OK);
+  const std::string checksum = graphic.checksumText;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_START, &graphic, 0, 0), TAVO_OK);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_UPLOAD, &graphic, 0, 0), TAVO_OK);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_END, &graphic, 0, 0), TAVO_OK);
+  std::memset(graphic.checksumText, 0, sizeof graphic.checksumText);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_ANSWER_READ, &graphic, 0, 0), TAVO_OK);
+  EXPECT_EQ(graphic.answerNumber, 1);
+  EXPECT_EQ(std::string(graphic.checksumText), checksum);
+
+  const std::string printed = control.command("printed");
+  const int64_t mark = std::stoll(printed.substr(printed.find('=') + 1));
+  ReceiptBegin begin;
+  std::memset(&begin, 0, sizeof begin);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), TAVO_OK);
+  GraphicText logo;
+  std::memset(&logo, 0, sizeof logo);
+  logo.graphicId = 1;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_TEXT, &logo, 0, TAVO_ERROR_QUERY), TAVO_OK);
+  ASSERT_EQ(item("Chleb", 350), TAVO_OK);
+  ReceiptEnd end;
+  std::memset(&end, 0, sizeof end);
+  end.total = 350;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0), TAVO_OK);
+  const std::vector<std::string> lines = paperAfter(control, mark);
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 10),
+            tavo::testing::blockLogoOnPaper());
+  EXPECT_EQ(lines[10], "Chleb");
+}
+
+TEST_P(SerialVirtualPrinter, UploadsAFileInCheckedPieces) {
+  ASSERT_EQ(open(), 1);
+  logFolder = fs::temp_directory_path() / ("tavo-serial-file-" + std::to_string(threaded()));
+  fs::create_directories(logFolder);
+  const std::string path = (logFolder / "dane.bin").string();
+  tavo::testing::writeBytes(path, std::string(2500, '\x5A'));
+  FileUploadRecord record;
+  std::memset(&record, 0, sizeof record);
+  std::strcpy(record.fileName, "DANE.BIN");
+  std::strncpy(record.path, path.c_str(), sizeof record.path - 1);
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_FILE_UPLOAD, &record, 0, 0), TAVO_OK);
+  EXPECT_EQ(control.command("files").rfind("DANE.BIN=2500:", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Serial, SerialVirtualPrinter, ::testing::Values(0, 1),

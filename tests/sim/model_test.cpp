@@ -240,7 +240,7 @@ TEST_F(PrinterModelTest, ASuccessfulCommandClearsTheFailureButNotTheErrorNumber)
 TEST_F(PrinterModelTest, UnknownCommandsAreAcceptedSilently) {
   command("1;0;0^lX\r1\rA/1/1/");
   EXPECT_EQ(command("28;1$z"), "");
-  EXPECT_EQ(send(frame("?PROC")), "");
+  EXPECT_EQ(send(frame("?QX")), "");
   EXPECT_EQ(status('\x05'), 0x65);
 }
 

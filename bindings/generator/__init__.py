@@ -1,0 +1,1 @@
+"""The generator of the language bindings (see bindings/generate.py)."""

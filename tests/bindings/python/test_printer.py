@@ -1,0 +1,209 @@
+"""The Python binding against the virtual printer, through the real library.
+
+Run beside tavo-sim by tests/support/with-sim.sh (TAVO_SIM_PORT and
+TAVO_SIM_CONTROL_PORT), with libtavo.so where the loader finds it (or named
+by TAVO_LIBRARY) and the package on PYTHONPATH. With with-sim.sh --serial,
+run the class Serial alone: the printer is then on a pseudo-terminal
+(TAVO_SIM_SERIAL_PORT).
+"""
+
+import datetime
+import os
+import socket
+import unittest
+
+import tavo
+from tavo import Code, Flag
+
+
+class SimControl:
+    """The virtual printer's control channel: one command, one answer line."""
+
+    def __init__(self, port):
+        self.connection = socket.create_connection(("127.0.0.1", port), timeout=10)
+        self.replies = self.connection.makefile("r", encoding="utf-8", newline="\n")
+
+    def __call__(self, command):
+        self.connection.sendall(command.encode("ascii") + b"\n")
+        return self.replies.readline().rstrip("\n")
+
+    def close(self):
+        self.replies.close()
+        self.connection.close()
+
+
+class PrinterTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.port = int(os.environ["TAVO_SIM_PORT"])
+        cls.control = SimControl(int(os.environ["TAVO_SIM_CONTROL_PORT"]))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.control.close()
+
+    def setUp(self):
+        self.assertEqual(self.control("reset"), "ok")
+        self.printer = tavo.Printer.tcp("127.0.0.1", self.port, answer_timeout_ms=2000)
+        self.addCleanup(self.printer.close)
+
+    def state(self):
+        return dict(pair.split("=", 1) for pair in self.control("state").split())
+
+    def receipt_totals(self):
+        return int(dict(p.split("=") for p in self.control("totals").split())["receipt"])
+
+
+class Questions(PrinterTest):
+    def test_versions(self):
+        self.assertEqual(self.printer.version(), ("TAVO SIM", "1.0.0"))
+        self.assertEqual(self.printer.driver_version(), ("TAVOLK DLL", "TAVOLK DLL 1.400"))
+
+    def test_status_of_a_ready_printer_and_of_one_out_of_paper(self):
+        self.assertEqual(self.printer.status(), tavo.Status(True, False, False, True))
+        self.assertEqual(self.control("dle paper-out"), "ok")
+        self.assertTrue(self.printer.status().paper_out)
+
+    def test_totals_are_the_printers_running_receipt_totals(self):
+        self.assertEqual(self.control("set-totals 123456 789"), "ok")
+        self.assertEqual(self.printer.totals(), 123456)
+        self.assertEqual(self.printer.totals(invoice=True), 789)
+
+
+class Receipts(PrinterTest):
+    ITEMS = [tavo.Item("Chleb", 350, quantity=2, unit="szt"),
+             tavo.Item("Mas\u0142o", 749),
+             tavo.Item("Ser \u017c\u00f3\u0142ty", 2990, quantity="0.25", unit="kg")]
+
+    def test_verified_receipt_is_booked_for_its_amount(self):
+        self.control("set-totals 500 0")
+        booked = self.printer.receipt(self.ITEMS, header=["Kasa 1"], footer="Dzi\u0119kujemy")
+        self.assertEqual(booked, 700 + 749 + 748)  # 0.25 x 29.90 = 7.475, half up
+        self.assertEqual(self.receipt_totals(), 500 + booked)
+        self.assertEqual(self.state()["document"], "none")
+        paper = self.control("paper 30")
+        self.assertIn("Mas\u0142o", paper)  # the Polish letter made it to the roll
+        self.assertIn("Ser \u017c\u00f3\u0142ty", paper)
+
+    def test_closing_discount_is_booked_as_the_printer_rounds_it(self):
+        booked = self.printer.receipt([tavo.Item("Chleb", 1005)], discount_rate=1000)
+        self.assertEqual(booked, 1005 - 101)  # 10 % of 10.05 is 1.005: half up
+        self.assertEqual(self.receipt_totals(), booked)
+
+    def test_wrong_booking_raises_the_amount_check_error(self):
+        self.control("book-offset 1")
+        with self.assertRaises(tavo.AmountCheckError) as raised:
+            self.printer.receipt(self.ITEMS)
+        self.assertEqual(raised.exception.code, 0)
+        self.assertEqual(self.state()["document"], "none")  # printed and closed all the same
+
+    def test_refused_line_raises_the_printers_error_and_cancels_the_receipt(self):
+        self.control("fail-next 16 ^l")
+        with self.assertRaises(tavo.TavoError) as raised:
+            self.printer.receipt(self.ITEMS)
+        error = raised.exception
+        self.assertNotIsInstance(error, tavo.AmountCheckError)
+        self.assertEqual((error.operation, error.code), ("RECEIPT_LINE", 16))
+        self.assertEqual(error.message, "B\u0142\u0105d  nazwy towaru")
+        self.assertIn("printer error 16: B\u0142\u0105d  nazwy towaru", str(error))
+        self.assertEqual(self.state()["document"], "none")
+        self.assertEqual(self.receipt_totals(), 0)
+
+    def test_refused_closing_cancels_the_receipt(self):
+        self.control("fail-next 27 $e")
+        with self.assertRaises(tavo.TavoError) as raised:
+            self.printer.receipt(self.ITEMS)
+        self.assertEqual((raised.exception.operation, raised.exception.code), ("RECEIPT_END", 27))
+        self.assertEqual(self.state()["document"], "none")
+
+    def test_text_that_does_not_fit_sends_nothing(self):
+        printed = self.control("printed")
+        with self.assertRaises(ValueError):
+            self.printer.receipt([tavo.Item("x" * 61, 100)])  # the name takes 60 bytes
+        with self.assertRaises(UnicodeEncodeError):  # no Windows-1250 byte for the Cyrillic letter
+            self.printer.receipt([tavo.Item("\u20ac \u0416", 100)])
+        self.assertEqual(self.control("printed"), printed)
+        self.assertEqual(self.state()["document"], "none")
+
+
+class Reports(PrinterTest):
+    def test_daily_report_for_a_date(self):
+        self.printer.receipt([tavo.Item("Chleb", 350)])
+        self.printer.daily_report(datetime.date(2031, 5, 17))
+        self.assertIn("2031-05-17", self.control("paper 40"))
+        self.assertTrue(self.control("day").startswith("reports=1 "))
+
+    def test_refused_report_raises_with_its_message(self):
+        self.printer.daily_report(datetime.date(2031, 5, 17))
+        with self.assertRaises(tavo.TavoError) as raised:
+            self.printer.daily_report(datetime.date(2031, 5, 16))
+        self.assertEqual(raised.exception.code, 1085)
+        self.assertEqual(raised.exception.message,
+                         "Niezgodnosc daty/czasu z ostatnim zapisem w p.f.")
+
+
+class RawRecords(PrinterTest):
+    """The records and codes without the Printer layer, as a port of C code
+    would use them."""
+
+    def test_refused_command_returns_the_code_and_the_last_error_holds_its_message(self):
+        line = tavo.ReceiptLine()
+        line.set_text("name", "Chleb")
+        line.set_text("rateSymbol", "A")
+        line.quantity = 100000000
+        line.price = line.value = 100
+        self.assertEqual(self.printer.ioctrl(Code.RECEIPT_LINE, line, Flag.ERROR_QUERY), 21)
+        error = self.printer.last_error()
+        self.assertEqual(error.code, 21)
+        self.assertEqual(error.get_bytes("message"), b"Wylaczony tryb transakcji")
+
+    def test_array_of_texts_and_unknown_fields(self):
+        begin = tavo.ReceiptBegin()
+        begin.set_text("lines", "\u0141\u00f3d\u017a", index=2)
+        self.assertEqual(bytes(begin.lines[2]).rstrip(b"\0"), b"\xa3\xf3d\x9f")
+        self.assertEqual(begin.get_text("lines", index=2), "\u0141\u00f3d\u017a")
+        with self.assertRaises(IndexError):
+            begin.set_text("lines", "x", index=3)
+        with self.assertRaises(TypeError):
+            begin.set_text("lineCount", "x")
+        with self.assertRaises(AttributeError):
+            begin.set_text("nothing", "x")
+
+
+@unittest.skipUnless("TAVO_SIM_SERIAL_PORT" in os.environ, "the virtual printer is not on a serial line")
+class Serial(unittest.TestCase):
+    """Printer.serial on the virtual printer's pseudo-terminal (with-sim.sh --serial)."""
+
+    def test_verified_receipt_over_both_serial_transports(self):
+        control = SimControl(int(os.environ["TAVO_SIM_CONTROL_PORT"]))
+        self.addCleanup(control.close)
+        for threaded in (False, True):
+            with self.subTest(threaded=threaded):
+                self.assertEqual(control("reset"), "ok")
+                with tavo.Printer.serial(os.environ["TAVO_SIM_SERIAL_PORT"], 9600,
+                                         threaded=threaded) as printer:
+                    self.assertEqual(printer.version(), ("TAVO SIM", "1.0.0"))
+                    self.assertEqual(printer.receipt([tavo.Item("Chleb", 350)]), 350)
+                self.assertEqual(control("totals"), "receipt=350 invoice=0")
+
+
+class RoundedPart(unittest.TestCase):
+    def test_half_up_when_positive_toward_zero_when_negative(self):
+        for amount, rate, part in [(150, 40, 1), (150, 30, 0), (-150, 40, 0), (1005, 1000, 101),
+                                   (748, 500, 37), (0, 1000, 0), (10 ** 15, 10000, 10 ** 15)]:
+            with self.subTest(amount=amount, rate=rate):
+                self.assertEqual(tavo.rounded_part(amount, rate), part)
+
+
+class Connecting(unittest.TestCase):
+    def test_no_printer_raises_and_leaves_no_connection(self):
+        with socket.socket() as unused:
+            unused.bind(("127.0.0.1", 0))
+            port = unused.getsockname()[1]
+        with self.assertRaises(tavo.TavoError) as raised:
+            tavo.Printer.tcp("127.0.0.1", port, answer_timeout_ms=500)
+        self.assertEqual(raised.exception.result, 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
