@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/device.h"
+#include "platform/clock.h"
 #include "transport/base_comm.h"
 
 namespace tavo {
@@ -54,6 +55,14 @@ class ScriptedTransport : public BaseComm {
       queued_.pop_front();
     }
     return count;
+  }
+  // Nothing more comes than what is scripted: without pending bytes the
+  // wait sleeps the time given out and reports that nothing came, which in
+  // a fuzz build's virtual time costs nothing at all.
+  InputWait waitForInput(int32_t timeoutMs) override {
+    if (pendingBytes() > 0) return InputWait::ready;
+    if (timeoutMs > 0) sleepMs(static_cast<uint32_t>(timeoutMs));
+    return InputWait::timedOut;
   }
   // Like a serial port: a purge throws away what has not been read yet.
   int32_t purge() override {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -352,6 +353,14 @@ class LateEnqTransport : public ScriptedTransport {
   int32_t read(uint8_t* buffer, int32_t count) override {
     if (monotonicMs() < readyAt_) return -1;
     return ScriptedTransport::read(buffer, count);
+  }
+  // The answer is pending but not readable before its time.
+  InputWait waitForInput(int32_t timeoutMs) override {
+    const uint64_t now = monotonicMs();
+    if (now >= readyAt_) return ScriptedTransport::waitForInput(timeoutMs);
+    const uint64_t wait = std::min<uint64_t>(readyAt_ - now, static_cast<uint64_t>(timeoutMs));
+    sleepMs(static_cast<uint32_t>(wait));
+    return monotonicMs() >= readyAt_ ? InputWait::ready : InputWait::timedOut;
   }
 
  private:
