@@ -43,22 +43,30 @@ bool adjustedAmount(int32_t kind, int64_t base, int64_t second, int64_t& amount)
       amount = base;
       return true;
     case AdjustmentKind::discountPercent:
-      amount = base - roundedPart(base, second);
+      amount = wrappingSubtract(base, roundedPart(base, second));
       return true;
     case AdjustmentKind::markupPercent:
-      amount = base + roundedPart(base, second);
+      amount = wrappingAdd(base, roundedPart(base, second));
       return true;
     case AdjustmentKind::discountAmount:
-      amount = base - second;
+      amount = wrappingSubtract(base, second);
       return true;
     case AdjustmentKind::markupAmount:
-      amount = base + second;
+      amount = wrappingAdd(base, second);
       return true;
   }
   return false;
 }
 
 }  // namespace
+
+int64_t wrappingAdd(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+int64_t wrappingSubtract(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
 
 int64_t roundedPart(int64_t amount, int64_t rate) {
   const int64_t product =
@@ -139,11 +147,11 @@ bool receiptEndAmount(const ReceiptEnd& end, int64_t& amount) {
   }
   if (end.discountKind == 1 || end.discountRate != 0) {
     const int64_t rate = end.amount3 > 0 ? static_cast<int32_t>(end.amount3) : end.discountRate;
-    amount = end.total - roundedPart(end.total, rate);
+    amount = wrappingSubtract(end.total, roundedPart(end.total, rate));
     return true;
   }
   if (end.discountKind == 2) {
-    amount = end.total + roundedPart(end.total, end.amount3);
+    amount = wrappingAdd(end.total, roundedPart(end.total, end.amount3));
     return true;
   }
   return false;

@@ -26,6 +26,11 @@ extern const char* const kNoStartTotalsMessage;  // "Brak danych porównania kwo
 extern const char* const kNoTotalsMessage;       // "Brak danych porównania kwoty"
 extern const char* const kTotalsDifferMessage;   // "Błąd porównania kwoty"
 
+// Sums and differences of amounts: absurd caller amounts and printer totals
+// wrap in 64 bits instead of overflowing.
+int64_t wrappingAdd(int64_t a, int64_t b);
+int64_t wrappingSubtract(int64_t a, int64_t b);
+
 // Rounds half up for a non-negative product and toward zero otherwise.
 int64_t roundedPart(int64_t amount, int64_t rateHundredthsOfPercent);
 

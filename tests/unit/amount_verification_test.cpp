@@ -22,6 +22,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 constexpr int64_t kUnchanged = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
 class AmountVerificationTest : public PrinterTest {
  protected:
@@ -262,6 +264,13 @@ TEST_F(AmountVerificationTest, ExpectedTotalIsTheStartTotalPlusTheClosingAmount)
       {"302 discount per cent", 302, 1, 1000, 150, 0, 1485},
       {"302 negative discount amount", 302, 3, 1000, -150, 0, 1650},
       {"302 kind 7", 302, 7, 1000, 150, 0, kUnchanged},
+      // Absurd amounts wrap in 64 bits.
+      {"a total that wraps with the start total", 211, 0, kMax, 0, 0, -9223372036854775309LL},
+      {"a markup amount that wraps", 211, 4, kMax, 1, 0, -9223372036854775308LL},
+      {"a discount amount that wraps", 211, 3, kMin, 1, 0, -9223372036854775309LL},
+      {"a markup per cent that wraps", 211, 2, kMax - 100, 1, 0, -9222449699651089931LL},
+      {"a receipt discount per cent that wraps", 202, 1, kMin + 100, -1, 0, 9222449699651090930LL},
+      {"a receipt markup per cent that wraps", 202, 2, kMax - 100, 0, 1, -9222449699651089931LL},
       // Not a closing.
       {"201", 201, 0, 1000, 0, 0, kUnchanged},
   };
