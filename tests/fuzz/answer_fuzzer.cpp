@@ -1,7 +1,7 @@
 // Fuzz target: a printer answer of any bytes, read by any reader code into
 // a record on the heap of exactly its size. Built with -fsanitize=fuzzer
 // (TAVO_FUZZ=ON, clang) it explores new inputs; in every other build
-// replay_main.cpp runs it over the stored corpus as an ordinary test.
+// replay_test.cpp runs it over the stored corpus as an ordinary test.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,6 @@
-// Replays every stored fuzz input, so each run of the tests re-checks every
-// answer that ever broke a reader.
+// Replays every stored input of one fuzz target (the folder TAVO_FUZZ_CORPUS),
+// so each run of the tests re-checks every input that ever found something
+// or reached code no other input reached.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-TEST(FuzzCorpus, EveryStoredAnswerIsReadWithoutHarm) {
+TEST(FuzzCorpus, EveryStoredInputRunsWithoutHarm) {
   const std::filesystem::path corpus = TAVO_FUZZ_CORPUS;
   ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
   size_t replayed = 0;

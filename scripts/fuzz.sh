@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Fuzzes every target of tests/fuzz for SECONDS each, one after the other,
+# in the fuzz build (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer on the library and the virtual printer, virtual
+# time), which it configures and builds when needed.
+#
+#   scripts/fuzz.sh SECONDS [TARGET...]   fuzz (all targets by default)
+#   scripts/fuzz.sh --merge [TARGET...]   add the new inputs that reach
+#                                         something new to tests/fuzz/corpus
+#
+# Each target starts from its committed corpus (tests/fuzz/corpus/TARGET,
+# which fuzzing only reads) and keeps the inputs it finds in the work folder
+# build/fuzz-work/TARGET; libFuzzer's output goes to
+# build/fuzz-work/TARGET.log. A crash, sanitizer report, broken promise,
+# leak, hang (10 s) or runaway memory leaves its input in
+# build/fuzz-work/findings/ and makes the script exit non-zero after the
+# remaining targets ran. TAVO_FUZZ_FORK=N fuzzes each target with N
+# processes at once (libFuzzer's -fork).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${TAVO_BUILD_DIR:-$root/build}/fuzz
+work=${TAVO_FUZZ_WORK:-${TAVO_BUILD_DIR:-$root/build}/fuzz-work}
+fork=${TAVO_FUZZ_FORK:-0}
+
+usage() {
+  echo "usage: $0 SECONDS [TARGET...] | --merge [TARGET...]" >&2
+  exit 2
+}
+[ $# -ge 1 ] || usage
+mode=fuzz
+if [ "$1" = --merge ]; then
+  mode=merge
+elif [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ]; then
+  seconds=$1
+else
+  usage
+fi
+shift
+targets=("$@")
+if [ ${#targets[@]} = 0 ]; then
+  for source in tests/fuzz/*_fuzzer.cpp; do
+    name=${source##*/}
+    targets+=("${name%_fuzzer.cpp}")
+  done
+fi
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAVO_FUZZ=ON >/dev/null
+fi
+programs=()
+for target in "${targets[@]}"; do programs+=("tavo_${target}_fuzzer"); done
+cmake --build "$build" -j "$(nproc)" --target "${programs[@]}"
+
+dictionary_of() {
+  case $1 in
+    answer | command) echo "$root/tests/fuzz/answer.dict" ;;
+    sim) echo "$root/tests/fuzz/sim.dict" ;;
+  esac
+}
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+mkdir -p "$work/findings"
+
+if [ "$mode" = merge ]; then
+  # Additive: what is stored stays (inputs that once found a fault among
+  # them), an input of the work folder joins when it reaches something new.
+  for target in "${targets[@]}"; do
+    corpus=$root/tests/fuzz/corpus/$target
+    mkdir -p "$work/$target" "$corpus"
+    before=$(ls "$corpus" | wc -l)
+    "$build/bin/tavo_${target}_fuzzer" -merge=1 -close_fd_mask=1 "$corpus" "$work/$target" \
+      2>"$work/$target.merge.log"
+    echo "$target: $(($(ls "$corpus" | wc -l) - before)) inputs added," \
+      "$(ls "$corpus" | wc -l) in $(du -sh "$corpus" | cut -f1)"
+  done
+  exit 0
+fi
+
+found=()
+summary=()
+for target in "${targets[@]}"; do
+  mkdir -p "$work/$target"
+  log=$work/$target.log
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1
+    -print_final_stats=1 -artifact_prefix="$work/findings/$target-")
+  dictionary=$(dictionary_of "$target")
+  [ -n "$dictionary" ] && options+=(-dict="$dictionary")
+  [ "$fork" -gt 0 ] && options+=(-fork="$fork")
+  echo "== $target: $seconds s"
+  if ! "$build/bin/tavo_${target}_fuzzer" "${options[@]}" "$work/$target" \
+    "$root/tests/fuzz/corpus/$target" 2>"$log"; then
+    found+=("$target")
+  fi
+  # The last progress line: executions, coverage (edges) and features.
+  last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
+  runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+)/\1/p' "$log" | tail -n 1)
+  summary+=("$target: ${runs:-?} runs; ${last:-no progress line}")
+done
+
+echo "== summary (new inputs in $work/TARGET, libFuzzer's output in $work/TARGET.log)"
+printf '%s\n' "${summary[@]}"
+if [ ${#found[@]} -gt 0 ]; then
+  echo "findings in: ${found[*]} (inputs in $work/findings/)"
+  exit 1
+fi
+echo "no findings"

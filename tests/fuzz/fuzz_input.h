@@ -1,0 +1,55 @@
+#pragma once
+// Takes a fuzz input apart field by field, front to back. A field the input
+// ends before reads as zero or as the bytes that are left, so every input,
+// however short, means something.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tavo {
+namespace fuzzing {
+
+class FuzzInput {
+ public:
+  FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  bool empty() const { return position_ >= size_; }
+  size_t left() const { return size_ - position_; }
+
+  uint8_t byte() { return empty() ? 0 : data_[position_++]; }
+
+  // Two bytes, the first one the low one.
+  uint16_t word() {
+    const uint16_t low = byte();
+    return static_cast<uint16_t>(low | (byte() << 8));
+  }
+
+  // Up to `count` bytes, fewer when the input ends first.
+  std::string bytes(size_t count) {
+    const size_t taken = count < left() ? count : left();
+    std::string piece(reinterpret_cast<const char*>(data_ + position_), taken);
+    position_ += taken;
+    return piece;
+  }
+
+  // The bytes up to the next `separator` (which is skipped), or up to the end.
+  std::string until(char separator) {
+    std::string piece;
+    while (!empty()) {
+      const char c = static_cast<char>(data_[position_++]);
+      if (c == separator) break;
+      piece.push_back(c);
+    }
+    return piece;
+  }
+
+  std::string rest() { return bytes(left()); }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t position_ = 0;
+};
+
+}  // namespace fuzzing
+}  // namespace tavo
