@@ -10,7 +10,7 @@ namespace {
 
 const CommandRows* const kAllCommandRows[] = {
     &kStatusCommandRows,        &kDeviceCommandRows, &kSettingsCommandRows, &kSalesCommandRows,
-    &kWholeDocumentCommandRows, &kReportCommandRows, &kMemoryCommandRows,
+    &kWholeDocumentCommandRows, &kReportCommandRows, &kMemoryCommandRows,   &kEDocCommandRows,
 };
 
 }  // namespace

@@ -106,6 +106,7 @@ extern const CommandRows kSalesCommandRows;          // api/rows_sales.cpp
 extern const CommandRows kWholeDocumentCommandRows;  // api/rows_whole_documents.cpp
 extern const CommandRows kReportCommandRows;         // api/rows_reports.cpp
 extern const CommandRows kMemoryCommandRows;         // api/rows_memory.cpp
+extern const CommandRows kEDocCommandRows;           // api/rows_edocs.cpp
 
 // The groups findCommand searches, in order.
 struct CommandGroups {

@@ -297,7 +297,7 @@ TAVO_API int32_t TAVO_CALL tavo_prn_version(PrinterVersion* record);
 
 /* tavo_enable_log - switch the communication log on.
  *   folder   folder of the log files (at most 255 characters); empty means
- *            "C:\Log".
+ *            "C:\Log" on Windows and "/var/log/tavo" on Linux.
  *   Returns  1; 0 without a device.
  *   Each connection writes its own log file, named by the local time, with
  *   every frame sent and received and the library's messages. An open
@@ -325,9 +325,9 @@ TAVO_API int32_t TAVO_CALL tavo_log_msg(const char* text);
  *   record   receives a copy of the 304-byte last-error record: the error
  *            code, its Polish message, the last DLE and ENQ answers.
  *   Returns  1.
- *   The record is all zero before the first status check or error query and
- *   after any call with TAVO_AMOUNT_CHECK or a successful
- *   TAVO_CODE_RECEIPT_CANCEL clears it. It survives tavo_init and tavo_close.
+ *   The record is all zero before the first status check or error query;
+ *   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
+ *   clear it again. It survives tavo_init and tavo_close.
  *   Device:  not needed; nothing is sent. Threads: one call at a time. */
 TAVO_API int32_t TAVO_CALL tavo_get_last_error(LastError* record);
 
@@ -1521,23 +1521,30 @@ typedef struct ORangeRequest {
 /** Write an e-parameter set with its number. */
 #define TAVO_CODE_EPARAMS_SET_NUMBERED 63 /* "@EPAR" for paramSet; EParamRecord */
 
-/* E-parameter set (328 bytes). text1 and text2 are sent unchanged (no
-   character conversion). */
+/* E-parameter set (328 bytes), codes 50, 51, 52 and 63. text1 and text2
+   are sent unchanged (no character conversion) and read back as received.
+   Which setValues a set carries: code 63 writes none for set 1, the first
+   four for set 2 and the first five for set 3; code 52 reads the first four
+   for set 1, those and the last five for set 2, all ten for set 3. */
 typedef struct EParamRecord {
-  int32_t paramSet;      /* parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0 */
-  char text1[201];       /* long text, at most 200 characters */
+  int32_t paramSet;      /* parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0;
+                            code 52 stores the set of the answer unless paramSet is 0 */
+  char text1[201];       /* long text, at most 200 characters; read up to its NUL, at most
+                            201 bytes; code 52 cuts it to 200, always with a terminating NUL */
   uint8_t reserved1[3];  /* alignment */
   int32_t value1;        /* first number */
   int32_t value2;        /* second number */
   int32_t value3;        /* third number */
-  char text2[65];        /* short text, at most 64 characters */
+  char text2[65];        /* short text, at most 64 characters; read up to its NUL, at most
+                            65 bytes; code 52 cuts it to 64, always with a terminating NUL */
   uint8_t reserved2[3];  /* alignment */
   int32_t setValues[10]; /* numbers carried by sets 1 to 3 only */
 } EParamRecord;
 
 /* "$z" text (256 bytes), code 41. */
 typedef struct ZTextRequest {
-  char text[256]; /* always sent; at most 255 characters */
+  char text[256]; /* always sent, in the printer's character set; at most 255 characters;
+                     read up to its NUL, at most 256 bytes */
 } ZTextRequest;
 
 /* --- Certificate, EMF and EPNG settings ------------------------------- */
@@ -1561,14 +1568,16 @@ typedef struct CertRequest {
   int32_t number1; /* first number */
   int32_t number2; /* second number */
   int32_t number3; /* third number */
-  char text[4096]; /* always sent, unchanged (no character conversion); at most 4095 characters */
+  char text[4096]; /* always sent, unchanged (no character conversion); at most 4095
+                      characters; read up to its NUL, at most 4096 bytes */
 } CertRequest;
 
 /* EMF settings (220 bytes), codes 83 and 85. */
 typedef struct EmfRecord {
   int32_t flag1;        /* code 83: nonzero sends value1; first parameter */
   int32_t flag2;        /* code 83: nonzero sends value2; second parameter */
-  char text[201];       /* at most 200 characters; sent unchanged by 83, read back by 85 */
+  char text[201];       /* at most 200 characters; sent unchanged by 83 (read up to its NUL, at
+                           most 201 bytes); read back by 85, cut to 200, always NUL-terminated */
   uint8_t reserved1[3]; /* alignment */
   int32_t value1;       /* first number */
   int32_t value2;       /* second number */
@@ -1611,14 +1620,16 @@ typedef struct OReadoutRequest {
 
 /* "#X" readout answer (272 bytes), code 47. */
 typedef struct OReadoutAnswer {
-  int64_t number64; /* answer field 1 (a 32-bit number, sign-extended) */
+  int64_t number64; /* answer field 1, read as a 64-bit number (-7 gives -7) */
   int32_t number1;  /* answer field 2 */
   int32_t number2;  /* answer field 3 */
-  char text[256];   /* answer field 4; at most 255 characters */
+  char text[256];   /* answer field 4, cut to 255 characters, always NUL-terminated */
 } OReadoutAnswer;
 
 /* Electronic document (262176 bytes - allocate it on the heap), codes 86
-   and 87. */
+   and 87. The meaning of the four numbers and of the status is the
+   printer's; code 87 fills number3, number4, the values and data only when
+   the status is 0 or 1, and otherwise only status. */
 typedef struct EDocRecord {
   int32_t number1; /* sent by 86 */
   int32_t number2; /* sent by 86 */
@@ -1628,7 +1639,8 @@ typedef struct EDocRecord {
   int32_t value1;  /* filled by 87 when status is 0 or 1 */
   int32_t value2;
   int32_t value3;
-  char data[262144]; /* text of the answer, at most 262143 characters */
+  char data[262144]; /* text of the answer up to its CR, cut to 262143 characters, always
+                        NUL-terminated */
 } EDocRecord;
 
 /* "?EDB" / "!EDB" (24 bytes), codes 88, 89 and 90. */

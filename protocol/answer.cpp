@@ -114,6 +114,11 @@ int32_t nextInt(OnlineFDev& device) {
   return field.empty() ? -1 : parseInt32(field);
 }
 
+int64_t nextInt64(OnlineFDev& device) {
+  const std::string field = nextField(device);
+  return field.empty() ? -1 : parseInt64(field);
+}
+
 int64_t nextAmount(OnlineFDev& device) {
   std::string field = nextField(device);
   if (field.empty()) return -1;

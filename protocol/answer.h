@@ -33,6 +33,8 @@ std::string fieldUntil(OnlineFDev& device, char marker);
 // range is held at the range's end: a printer's odd answer never ends the
 // till's process.
 int32_t nextInt(OnlineFDev& device);
+// The same for a field that may hold a number beyond 32 bits.
+int64_t nextInt64(OnlineFDev& device);
 int64_t nextAmount(OnlineFDev& device);
 
 // The decimal conversions behind nextInt and nextAmount.

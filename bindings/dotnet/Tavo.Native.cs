@@ -3882,15 +3882,24 @@ namespace Tavo
     }
 
     /// <summary>
-    /// E-parameter set (328 bytes). text1 and text2 are sent unchanged (no
-    /// character conversion).
+    /// E-parameter set (328 bytes), codes 50, 51, 52 and 63. text1 and text2
+    /// are sent unchanged (no character conversion) and read back as received.
+    /// Which setValues a set carries: code 63 writes none for set 1, the first
+    /// four for set 2 and the first five for set 3; code 52 reads the first four
+    /// for set 1, those and the last five for set 2, all ten for set 3.
     /// </summary>
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 328)]
     public unsafe struct EParamRecord
     {
-        /// <summary>parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0</summary>
+        /// <summary>
+        /// parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0; code 52 stores the set of the
+        /// answer unless paramSet is 0
+        /// </summary>
         public int paramSet;
-        /// <summary>long text, at most 200 characters</summary>
+        /// <summary>
+        /// long text, at most 200 characters; read up to its NUL, at most 201 bytes; code 52 cuts it to
+        /// 200, always with a terminating NUL
+        /// </summary>
         public fixed byte text1[201];
         /// <summary>alignment</summary>
         public fixed byte reserved1[3];
@@ -3900,7 +3909,10 @@ namespace Tavo
         public int value2;
         /// <summary>third number</summary>
         public int value3;
-        /// <summary>short text, at most 64 characters</summary>
+        /// <summary>
+        /// short text, at most 64 characters; read up to its NUL, at most 65 bytes; code 52 cuts it to 64,
+        /// always with a terminating NUL
+        /// </summary>
         public fixed byte text2[65];
         /// <summary>alignment</summary>
         public fixed byte reserved2[3];
@@ -3930,7 +3942,10 @@ namespace Tavo
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 256)]
     public unsafe struct ZTextRequest
     {
-        /// <summary>always sent; at most 255 characters</summary>
+        /// <summary>
+        /// always sent, in the printer's character set; at most 255 characters; read up to its NUL, at most
+        /// 256 bytes
+        /// </summary>
         public fixed byte text[256];
 
         /// <summary>The text of text, decoded from Windows-1250.</summary>
@@ -3953,7 +3968,10 @@ namespace Tavo
         public int number2;
         /// <summary>third number</summary>
         public int number3;
-        /// <summary>always sent, unchanged (no character conversion); at most 4095 characters</summary>
+        /// <summary>
+        /// always sent, unchanged (no character conversion); at most 4095 characters; read up to its NUL,
+        /// at most 4096 bytes
+        /// </summary>
         public fixed byte text[4096];
 
         /// <summary>The text of text, decoded from Windows-1250.</summary>
@@ -3974,7 +3992,10 @@ namespace Tavo
         public int flag1;
         /// <summary>code 83: nonzero sends value2; second parameter</summary>
         public int flag2;
-        /// <summary>at most 200 characters; sent unchanged by 83, read back by 85</summary>
+        /// <summary>
+        /// at most 200 characters; sent unchanged by 83 (read up to its NUL, at most 201 bytes); read back
+        /// by 85, cut to 200, always NUL-terminated
+        /// </summary>
         public fixed byte text[201];
         /// <summary>alignment</summary>
         public fixed byte reserved1[3];
@@ -4038,13 +4059,13 @@ namespace Tavo
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 272)]
     public unsafe struct OReadoutAnswer
     {
-        /// <summary>answer field 1 (a 32-bit number, sign-extended)</summary>
+        /// <summary>answer field 1, read as a 64-bit number (-7 gives -7)</summary>
         public long number64;
         /// <summary>answer field 2</summary>
         public int number1;
         /// <summary>answer field 3</summary>
         public int number2;
-        /// <summary>answer field 4; at most 255 characters</summary>
+        /// <summary>answer field 4, cut to 255 characters, always NUL-terminated</summary>
         public fixed byte text[256];
 
         /// <summary>The text of text, decoded from Windows-1250.</summary>
@@ -4059,7 +4080,9 @@ namespace Tavo
 
     /// <summary>
     /// Electronic document (262176 bytes - allocate it on the heap), codes 86
-    /// and 87.
+    /// and 87. The meaning of the four numbers and of the status is the
+    /// printer's; code 87 fills number3, number4, the values and data only when
+    /// the status is 0 or 1, and otherwise only status.
     /// </summary>
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 262176)]
     public unsafe struct EDocRecord
@@ -4078,7 +4101,7 @@ namespace Tavo
         public int value1;
         public int value2;
         public int value3;
-        /// <summary>text of the answer, at most 262143 characters</summary>
+        /// <summary>text of the answer up to its CR, cut to 262143 characters, always NUL-terminated</summary>
         public fixed byte data[262144];
 
         /// <summary>The text of data, decoded from Windows-1250.</summary>
@@ -4231,7 +4254,7 @@ namespace Tavo
         /// <summary>
         /// tavo_enable_log - switch the communication log on.
         ///   folder   folder of the log files (at most 255 characters); empty means
-        ///            "C:\Log".
+        ///            "C:\Log" on Windows and "/var/log/tavo" on Linux.
         ///   Returns  1; 0 without a device.
         ///   Each connection writes its own log file, named by the local time, with
         ///   every frame sent and received and the library's messages. An open
@@ -4279,9 +4302,9 @@ namespace Tavo
         ///   record   receives a copy of the 304-byte last-error record: the error
         ///            code, its Polish message, the last DLE and ENQ answers.
         ///   Returns  1.
-        ///   The record is all zero before the first status check or error query and
-        ///   after any call with TAVO_AMOUNT_CHECK or a successful
-        ///   TAVO_CODE_RECEIPT_CANCEL clears it. It survives tavo_init and tavo_close.
+        ///   The record is all zero before the first status check or error query;
+        ///   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
+        ///   clear it again. It survives tavo_init and tavo_close.
         ///   Device:  not needed; nothing is sent. Threads: one call at a time.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_get_last_error", ExactSpelling = true,

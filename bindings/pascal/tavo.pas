@@ -1747,12 +1747,17 @@ type
   end;
   PORangeRequest = ^TORangeRequest;
 
-  // E-parameter set (328 bytes). text1 and text2 are sent unchanged (no
-  // character conversion).
+  // E-parameter set (328 bytes), codes 50, 51, 52 and 63. text1 and text2
+  // are sent unchanged (no character conversion) and read back as received.
+  // Which setValues a set carries: code 63 writes none for set 1, the first
+  // four for set 2 and the first five for set 3; code 52 reads the first four
+  // for set 1, those and the last five for set 2, all ten for set 3.
   TEParamRecord = packed record
-    // parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0
+    // parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0; code 52 stores the set
+    // of the answer unless paramSet is 0
     paramSet: Int32;
-    // long text, at most 200 characters
+    // long text, at most 200 characters; read up to its NUL, at most 201 bytes; code 52 cuts
+    // it to 200, always with a terminating NUL
     text1: array[0..200] of AnsiChar;
     // alignment
     reserved1: array[0..2] of Byte;
@@ -1762,7 +1767,8 @@ type
     value2: Int32;
     // third number
     value3: Int32;
-    // short text, at most 64 characters
+    // short text, at most 64 characters; read up to its NUL, at most 65 bytes; code 52 cuts it
+    // to 64, always with a terminating NUL
     text2: array[0..64] of AnsiChar;
     // alignment
     reserved2: array[0..2] of Byte;
@@ -1773,7 +1779,8 @@ type
 
   // "$z" text (256 bytes), code 41.
   TZTextRequest = packed record
-    // always sent; at most 255 characters
+    // always sent, in the printer's character set; at most 255 characters; read up to its NUL,
+    // at most 256 bytes
     text: array[0..255] of AnsiChar;
   end;
   PZTextRequest = ^TZTextRequest;
@@ -1786,7 +1793,8 @@ type
     number2: Int32;
     // third number
     number3: Int32;
-    // always sent, unchanged (no character conversion); at most 4095 characters
+    // always sent, unchanged (no character conversion); at most 4095 characters; read up to
+    // its NUL, at most 4096 bytes
     text: array[0..4095] of AnsiChar;
   end;
   PCertRequest = ^TCertRequest;
@@ -1797,7 +1805,8 @@ type
     flag1: Int32;
     // code 83: nonzero sends value2; second parameter
     flag2: Int32;
-    // at most 200 characters; sent unchanged by 83, read back by 85
+    // at most 200 characters; sent unchanged by 83 (read up to its NUL, at most 201 bytes);
+    // read back by 85, cut to 200, always NUL-terminated
     text: array[0..200] of AnsiChar;
     // alignment
     reserved1: array[0..2] of Byte;
@@ -1831,19 +1840,21 @@ type
 
   // "#X" readout answer (272 bytes), code 47.
   TOReadoutAnswer = packed record
-    // answer field 1 (a 32-bit number, sign-extended)
+    // answer field 1, read as a 64-bit number (-7 gives -7)
     number64: Int64;
     // answer field 2
     number1: Int32;
     // answer field 3
     number2: Int32;
-    // answer field 4; at most 255 characters
+    // answer field 4, cut to 255 characters, always NUL-terminated
     text: array[0..255] of AnsiChar;
   end;
   POReadoutAnswer = ^TOReadoutAnswer;
 
   // Electronic document (262176 bytes - allocate it on the heap), codes 86
-  // and 87.
+  // and 87. The meaning of the four numbers and of the status is the
+  // printer's; code 87 fills number3, number4, the values and data only when
+  // the status is 0 or 1, and otherwise only status.
   TEDocRecord = packed record
     // sent by 86
     number1: Int32;
@@ -1859,7 +1870,7 @@ type
     value1: Int32;
     value2: Int32;
     value3: Int32;
-    // text of the answer, at most 262143 characters
+    // text of the answer up to its CR, cut to 262143 characters, always NUL-terminated
     data: array[0..262143] of AnsiChar;
   end;
   PEDocRecord = ^TEDocRecord;
@@ -1978,7 +1989,7 @@ function tavo_prn_version(&record: PPrinterVersion): Int32;
 
 // tavo_enable_log - switch the communication log on.
 //   folder   folder of the log files (at most 255 characters); empty means
-//            "C:\Log".
+//            "C:\Log" on Windows and "/var/log/tavo" on Linux.
 //   Returns  1; 0 without a device.
 //   Each connection writes its own log file, named by the local time, with
 //   every frame sent and received and the library's messages. An open
@@ -2009,9 +2020,9 @@ function tavo_log_msg(text: PAnsiChar): Int32;
 //   record   receives a copy of the 304-byte last-error record: the error
 //            code, its Polish message, the last DLE and ENQ answers.
 //   Returns  1.
-//   The record is all zero before the first status check or error query and
-//   after any call with TAVO_AMOUNT_CHECK or a successful
-//   TAVO_CODE_RECEIPT_CANCEL clears it. It survives tavo_init and tavo_close.
+//   The record is all zero before the first status check or error query;
+//   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
+//   clear it again. It survives tavo_init and tavo_close.
 //   Device:  not needed; nothing is sent. Threads: one call at a time.
 function tavo_get_last_error(&record: PLastError): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_get_last_error';

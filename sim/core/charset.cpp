@@ -105,6 +105,71 @@ std::string windows1250ToUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+unsigned char windows1250ToPrinter(unsigned char windows1250Byte) {
+  for (const LetterMove& letter : kPolishLetters) {
+    if (letter.windows1250 == windows1250Byte) return letter.printer;
+  }
+  return windows1250Byte;
+}
+
+unsigned char windows1250ByteOf(std::uint32_t codePoint) {
+  if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
+  for (std::size_t i = 0; i < kWindows1250High.size(); ++i) {
+    if (kWindows1250High[i] != 0 && kWindows1250High[i] == codePoint) {
+      return static_cast<unsigned char>(0x80 + i);
+    }
+  }
+  return '?';
+}
+
+// The code point of the UTF-8 sequence at `at`, moving `at` past it; a
+// malformed sequence gives '?' and moves one byte.
+std::uint32_t nextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 1;
+  std::uint32_t codePoint = lead;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07;
+  } else if (lead >= 0x80) {
+    ++at;
+    return '?';
+  }
+  if (at + length > text.size()) {
+    ++at;
+    return '?';
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return '?';
+    }
+    codePoint = codePoint << 6 | (next & 0x3F);
+  }
+  at += length;
+  return codePoint;
+}
+
+}  // namespace
+
+std::string utf8ToPrinterText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    out += static_cast<char>(windows1250ToPrinter(windows1250ByteOf(nextCodePoint(utf8, at))));
+  }
+  return out;
+}
+
 std::size_t utf8Length(std::string_view text) {
   std::size_t length = 0;
   for (char c : text) {

@@ -18,6 +18,11 @@ std::string printerTextToUtf8(std::string_view printerText);
 // translation to the printer's character set.
 std::string windows1250ToUtf8(std::string_view text);
 
+// UTF-8 text (the paper roll's) in the printer's character set, as the
+// printer keeps the texts of its electronic documents: a character that
+// Windows-1250 lacks, and a byte that is not UTF-8, becomes '?'.
+std::string utf8ToPrinterText(std::string_view utf8);
+
 // The number of characters (not bytes) of a UTF-8 text, for column layout.
 std::size_t utf8Length(std::string_view text);
 

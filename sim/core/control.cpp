@@ -7,6 +7,7 @@
 
 #include "core/answers.h"
 #include "core/graphics.h"
+#include "core/control_edocs.h"
 #include "core/report_frames.h"
 
 namespace tavo_sim {
@@ -118,6 +119,12 @@ const char* controlCommandsHelp() {
          "  graphics                    reply: ID=WIDTHxHEIGHT:CHECKSUM per stored graphic, or "
          "none\n"
          "  files                       reply: NAME=SIZE:FNV1A per stored file, or none\n"
+         "  edocs                       reply: the electronic copies kept and confirmed\n"
+         "  edoc receipt|invoice N      reply: journal number, length, lines, day of a copy\n"
+         "  edoc-text receipt|invoice N reply: the copy's text, its lines joined by \\n\n"
+         "  edoc-size N|off             fill the next receipt's or invoice's copy up to N\n"
+         "                              characters\n"
+         "  certs                       reply: the certificate frames received, the last one\n"
          "  quit                        stop the virtual printer\n";
 }
 
@@ -362,6 +369,11 @@ const std::vector<std::pair<const char*, Command>>& commandTable() {
       {"printed", printedCommand},
       {"graphics", graphicsCommand},
       {"files", filesCommand},
+      {"edocs", edocsCommand},
+      {"edoc", edocCommand},
+      {"edoc-text", edocTextCommand},
+      {"edoc-size", edocSizeCommand},
+      {"certs", certsCommand},
       {"quit", quitCommand},
   };
   return table;

@@ -35,6 +35,7 @@ void addAllHandlers(HandlerTable& table) {
   addGraphicsHandlers(table);
   addFileHandlers(table);
   addMemoryHandlers(table);
+  addEDocHandlers(table);
 }
 
 Frame HandlerTable::split(const Bytes& content) const {

@@ -91,6 +91,7 @@ void addCashHandlers(HandlerTable& table);
 void addGraphicsHandlers(HandlerTable& table);
 void addFileHandlers(HandlerTable& table);
 void addMemoryHandlers(HandlerTable& table);
+void addEDocHandlers(HandlerTable& table);
 
 // Every group at once, in the order above.
 void addAllHandlers(HandlerTable& table);
@@ -98,5 +99,10 @@ void addAllHandlers(HandlerTable& table);
 // "6$d", "7$d", "10$d" and "11$d" share the display's mnemonic; the display
 // handler passes them on to this one.
 Outcome addAmountEntry(const Frame& frame, HandlerContext& context);
+
+// "10$o", "11$o" and "12;1$o" read records instead of printing them; the
+// report handler of "$o" passes them on to this one.
+bool isRecordReadout(const Frame& frame);
+Outcome answerRecordReadout(const Frame& frame, HandlerContext& context);
 
 }  // namespace tavo_sim

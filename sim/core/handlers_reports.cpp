@@ -206,6 +206,7 @@ std::optional<std::vector<std::string>> rangePieces(const Bytes& data) {
 // "N$o" with a range, or a selector alone ("3$o"): an operation over the
 // stored records, noted on the roll.
 Outcome rangeRequest(const Frame& frame, HandlerContext& context) {
+  if (isRecordReadout(frame)) return answerRecordReadout(frame, context);
   if (auto refused = refusalWhileADocumentIsOpen(context.state)) return *refused;
   for (const std::string& param : frame.params) {
     if (!parseInteger(param)) return Outcome::failed(errors::kParameter);

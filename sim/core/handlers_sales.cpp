@@ -31,6 +31,7 @@ Outcome openDocument(const Frame& frame, HandlerContext& context) {
   const DocumentKind kind = openingKind(frame);
   context.state.document = OpenDocument{};
   context.state.document.kind = kind;
+  context.paper.startJournal();
   if (kind == DocumentKind::Invoice) {
     printInvoiceHeader(context.paper, frame);
   } else {
@@ -88,8 +89,20 @@ void bookDocument(PrinterState& state, std::int64_t booked) {
   state.document = OpenDocument{};
 }
 
+// The electronic copy of the document just booked, numbered like it, in the
+// day of the next daily report.
+void fileDocumentCopy(HandlerContext& context, bool invoice) {
+  const PrinterState& state = context.state;
+  const std::int64_t number = invoice ? state.invoicesClosed : state.receiptsClosed;
+  const auto day = static_cast<std::int64_t>(state.dailyReports.size()) + 1;
+  fileEDocument(context.state.electronic, invoice ? kEDocInvoice : kEDocReceipt, number, day,
+                context.paper.takeJournal());
+}
+
+// A cancelled document leaves no electronic copy.
 Outcome cancelDocument(const Frame& frame, HandlerContext& context) {
   printCancellation(context.paper, textLines(frame.data));
+  context.paper.takeJournal();
   ++context.state.documentsCancelled;
   ++context.state.day.cancelled;
   context.state.events.add("ANULOWANIE");
@@ -108,7 +121,9 @@ Outcome closeDocument(const Frame& frame, HandlerContext& context) {
   const Closing& closing = std::get<Closing>(parsed);
   const std::int64_t booked = closing.booked + context.faults.bookOffset;
   printClosing(context.paper, context.state.document.kind, closing, booked);
+  const bool invoice = context.state.document.kind == DocumentKind::Invoice;
   bookDocument(context.state, booked);
+  fileDocumentCopy(context, invoice);
   return Outcome::executed();
 }
 

@@ -5,6 +5,11 @@
 namespace tavo_sim {
 
 void PaperRoll::print(std::string_view utf8Line) {
+  if (journaling_) journal_.emplace_back(utf8Line);
+  printNote(utf8Line);
+}
+
+void PaperRoll::printNote(std::string_view utf8Line) {
   ++linesPrinted_;
   kept_.emplace_back(utf8Line);
   while (kept_.size() > keptLines_) kept_.pop_front();
@@ -33,6 +38,18 @@ void PaperRoll::printCentered(std::string_view text) {
 }
 
 void PaperRoll::printRule(char c) { print(std::string(kWidth, c)); }
+
+void PaperRoll::startJournal() {
+  journal_.clear();
+  journaling_ = true;
+}
+
+std::vector<std::string> PaperRoll::takeJournal() {
+  journaling_ = false;
+  std::vector<std::string> taken;
+  taken.swap(journal_);
+  return taken;
+}
 
 std::vector<std::string> PaperRoll::lastLines(std::size_t count) const {
   const std::size_t start = kept_.size() > count ? kept_.size() - count : 0;

@@ -21,10 +21,19 @@ class PaperRoll {
   void setOutput(std::ostream* output) { output_ = output; }
 
   void print(std::string_view utf8Line);
+  // A line for the developer watching the roll (a refused command, the
+  // display): printed, but no part of the document being printed.
+  void printNote(std::string_view utf8Line);
   // A left and a right text on one line, the right one flush with the edge.
   void printRow(std::string_view left, std::string_view right);
   void printCentered(std::string_view text);
   void printRule(char c);
+
+  // The journal gathers the lines of one document as they are printed,
+  // for the document's electronic copy: started when the document opens,
+  // taken (and stopped) when it ends.
+  void startJournal();
+  std::vector<std::string> takeJournal();
 
   std::vector<std::string> lastLines(std::size_t count) const;
   std::size_t linesPrinted() const { return linesPrinted_; }
@@ -34,6 +43,8 @@ class PaperRoll {
   std::ostream* output_ = nullptr;
   std::deque<std::string> kept_;
   std::size_t linesPrinted_ = 0;
+  bool journaling_ = false;
+  std::vector<std::string> journal_;
 };
 
 }  // namespace tavo_sim

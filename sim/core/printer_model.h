@@ -29,7 +29,10 @@ class PrinterModel {
   void connectionClosed() { parser_.reset(); }
 
   // Back to the state of a printer just switched on (faults untouched).
-  void resetState() { state_ = PrinterState{}; }
+  void resetState() {
+    state_ = PrinterState{};
+    paper_.takeJournal();
+  }
 
   PrinterState& state() { return state_; }
   const PrinterState& state() const { return state_; }

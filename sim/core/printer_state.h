@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/memory_store.h"
+#include "core/edocuments.h"
 
 namespace tavo_sim {
 
@@ -129,6 +130,7 @@ struct PrinterState {
   std::optional<ReportDate> date;  // set through the control channel; else the host's date
   EventLog events;
   MemoryStore memory;  // graphics and files
+  ElectronicState electronic;  // e-parameters, e-settings, electronic documents
 
   bool documentOpen() const { return document.kind != DocumentKind::None; }
   bool fiscalDocumentOpen() const {

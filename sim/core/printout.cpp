@@ -128,10 +128,10 @@ void printDisplayText(PaperRoll& paper, const std::string& printerText) {
     if (!cleaned.empty()) lines.push_back(cleaned);
   }
   if (lines.empty()) {
-    paper.print("[wyświetlacz] (pusty)");
+    paper.printNote("[wyświetlacz] (pusty)");
     return;
   }
-  for (const std::string& line : lines) paper.print("[wyświetlacz] " + line);
+  for (const std::string& line : lines) paper.printNote("[wyświetlacz] " + line);
 }
 
 void printInvoiceDetails(PaperRoll& paper, const std::vector<std::string>& lines) {
@@ -139,8 +139,8 @@ void printInvoiceDetails(PaperRoll& paper, const std::vector<std::string>& lines
 }
 
 void printRefusal(PaperRoll& paper, const std::string& mnemonic, int errorNumber) {
-  paper.print("!! " + (mnemonic.empty() ? std::string("ramka") : printerTextToUtf8(mnemonic)) +
-              " odrzucony: błąd " + std::to_string(errorNumber));
+  paper.printNote("!! " + (mnemonic.empty() ? std::string("ramka") : printerTextToUtf8(mnemonic)) +
+                  " odrzucony: błąd " + std::to_string(errorNumber));
 }
 
 }  // namespace tavo_sim

@@ -46,19 +46,37 @@ std::string SimControl::command(const std::string& line) {
                  static_cast<int32_t>(request.size()));
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
-  while (pending_.find('\n') == std::string::npos) {
+  // A reply may be a whole electronic document: only the bytes that came
+  // last are searched for the line end.
+  size_t searched = 0;
+  size_t end;
+  while ((end = pending_.find('\n', searched)) == std::string::npos) {
+    searched = pending_.size();
     if (std::chrono::steady_clock::now() > deadline) return "error: no reply";
     if (!net::waitReadable(socket_, 50)) continue;
-    uint8_t buffer[512];
+    uint8_t buffer[16384];
     const int32_t received = net::receiveBytes(socket_, buffer, sizeof buffer);
     if (received <= 0) return "error: control channel closed";
     pending_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(received));
   }
-  const size_t end = pending_.find('\n');
   std::string reply = pending_.substr(0, end);
   pending_.erase(0, end + 1);
   if (!reply.empty() && reply.back() == '\r') reply.pop_back();
   return reply;
+}
+
+std::string unescapeReply(const std::string& reply) {
+  std::string text;
+  text.reserve(reply.size());
+  for (size_t i = 0; i < reply.size(); ++i) {
+    if (reply[i] == '\\' && i + 1 < reply.size()) {
+      text += reply[i + 1] == 'n' ? '\n' : reply[i + 1];
+      ++i;
+    } else {
+      text += reply[i];
+    }
+  }
+  return text;
 }
 
 }  // namespace e2e

@@ -27,5 +27,9 @@ class SimControl {
   std::string pending_;
 };
 
+// A reply of lines joined by the two characters \n (a backslash doubled),
+// as "paper" and "edoc-text" send them, with its line ends back.
+std::string unescapeReply(const std::string& reply);
+
 }  // namespace e2e
 }  // namespace tavo

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,37 @@ TEST_P(SerialVirtualPrinter, VerifiedReceiptPasses) {
   ReceiptEnd end = tavo::e2e::receiptEnd(250);
   EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0), TAVO_OK);
   EXPECT_NE(control.command("totals").find("750"), std::string::npos);
+}
+
+// The largest electronic document an answer carries, of a receipt the
+// printer printed, comes over the line byte for byte.
+TEST_P(SerialVirtualPrinter, ReadsTheLargestDocumentByteForByte) {
+  constexpr size_t kLargestDocument = 262143;
+  ASSERT_EQ(open(), 1);
+  ASSERT_EQ(control.command("edoc-size " + std::to_string(kLargestDocument)), "ok");
+  ReceiptBegin begin;
+  std::memset(&begin, 0, sizeof begin);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), TAVO_OK);
+  ASSERT_EQ(item("Chleb", 150), TAVO_OK);
+  ReceiptEnd end;
+  std::memset(&end, 0, sizeof end);
+  end.total = 150;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0), TAVO_OK);
+  const std::string kept = tavo::e2e::unescapeReply(control.command("edoc-text receipt 1"));
+  ASSERT_EQ(kept.size(), kLargestDocument);
+
+  auto record = std::make_unique<EDocRecord>();
+  std::memset(record.get(), 'M', sizeof(EDocRecord));
+  record->number1 = 1;  // receipt
+  record->number2 = 1;
+  record->number3 = 0;
+  record->number4 = 0;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_EDOC_REQUEST, record.get(), 0, 0), TAVO_OK);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_EDOC_READ, record.get(), 0, 0), TAVO_OK);
+  EXPECT_EQ(record->status, 0);
+  EXPECT_EQ(record->number4, static_cast<int32_t>(kLargestDocument));
+  EXPECT_EQ(record->data[kLargestDocument], '\0');
+  EXPECT_TRUE(std::string(record->data, kLargestDocument) == kept) << "byte for byte";
 }
 
 TEST_P(SerialVirtualPrinter, SilentPrinterTimesOut) {

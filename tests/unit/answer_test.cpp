@@ -148,6 +148,26 @@ TEST(NextIntAtTheEnd, IsMinusOneForAMissingField) {
   EXPECT_EQ(nextInt(device), -1);
 }
 
+class NextInt64 : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NextInt64, ConvertsOneFieldInSixtyFourBits) {
+  OnlineFDev device(0);
+  device.answerBuffer = std::string(GetParam().field) + "/next";
+  EXPECT_EQ(nextInt64(device), GetParam().value);
+  EXPECT_EQ(nextField(device), "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, NextInt64,
+    ::testing::Values(NumberCase{"-7", -7}, NumberCase{"", -1}, NumberCase{"12abc", 12},
+                      NumberCase{"2147483648", 2147483648LL},
+                      NumberCase{"-5000000000", -5000000000LL},
+                      NumberCase{"9223372036854775807", std::numeric_limits<int64_t>::max()},
+                      NumberCase{"99999999999999999999", std::numeric_limits<int64_t>::max()},
+                      NumberCase{"-99999999999999999999", std::numeric_limits<int64_t>::min()},
+                      // A point is not dropped as for amounts: the digits end there.
+                      NumberCase{"12.34", 12}, NumberCase{"abc", 0}));
+
 class NextAmount : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NextAmount, DropsThePointsOfOneField) {

@@ -178,9 +178,10 @@ const CodeRecord kCodes[] = {
 
 // Bytes a printer could plausibly send, and the ones that break parsers.
 std::string randomAnswer(std::mt19937& random) {
-  static const char kPieces[][8] = {"#R", "#X", "#E", "$I",    "@s",   "#Z", "#C",   "#LOG", "^t",
-                                    "?e", "$G", "#P", "?SERW", "?usb", ";",  "/",    "\r",   "\n",
-                                    ".",  "-",  "9",  "12.34", "\x1b", "P",  "\x74", "\x64"};
+  static const char kPieces[][8] = {
+      "#R", "#X",    "#E",   "$I",    "@s",   "#Z",    "#C",    "#LOG", "^t", "?e",   "$G",
+      "#P", "?SERW", "?usb", "?EPAR", "?EMF", "?EPNG", "!e",    "?EDB", "0",  "2",    ";",
+      "/",  "\r",    "\n",   ".",     "-",    "9",     "12.34", "\x1b", "P",  "\x74", "\x64"};
   std::string answer = "\x1bP";
   const int pieces = static_cast<int>(random() % 60);
   for (int i = 0; i < pieces; ++i) {

@@ -1978,15 +1978,20 @@ class ORangeRequest(Record):
 
 
 class EParamRecord(Record):
-    """E-parameter set (328 bytes). text1 and text2 are sent unchanged (no
-    character conversion).
+    """E-parameter set (328 bytes), codes 50, 51, 52 and 63. text1 and text2
+    are sent unchanged (no character conversion) and read back as received.
+    Which setValues a set carries: code 63 writes none for set 1, the first
+    four for set 2 and the first five for set 3; code 52 reads the first four
+    for set 1, those and the last five for set 2, all ten for set 3.
     """
 
     _pack_ = 1
     _fields_ = [
-        # parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0
+        # parameter set 0 to 3; code 51 replaces a value outside 1..3 by 0; code 52 stores the set
+        # of the answer unless paramSet is 0
         ("paramSet", c_int32),
-        # long text, at most 200 characters
+        # long text, at most 200 characters; read up to its NUL, at most 201 bytes; code 52 cuts
+        # it to 200, always with a terminating NUL
         ("text1", c_char * 201),
         # alignment
         ("reserved1", c_uint8 * 3),
@@ -1996,7 +2001,8 @@ class EParamRecord(Record):
         ("value2", c_int32),
         # third number
         ("value3", c_int32),
-        # short text, at most 64 characters
+        # short text, at most 64 characters; read up to its NUL, at most 65 bytes; code 52 cuts it
+        # to 64, always with a terminating NUL
         ("text2", c_char * 65),
         # alignment
         ("reserved2", c_uint8 * 3),
@@ -2010,7 +2016,8 @@ class ZTextRequest(Record):
 
     _pack_ = 1
     _fields_ = [
-        # always sent; at most 255 characters
+        # always sent, in the printer's character set; at most 255 characters; read up to its NUL,
+        # at most 256 bytes
         ("text", c_char * 256),
     ]
 
@@ -2026,7 +2033,8 @@ class CertRequest(Record):
         ("number2", c_int32),
         # third number
         ("number3", c_int32),
-        # always sent, unchanged (no character conversion); at most 4095 characters
+        # always sent, unchanged (no character conversion); at most 4095 characters; read up to
+        # its NUL, at most 4096 bytes
         ("text", c_char * 4096),
     ]
 
@@ -2040,7 +2048,8 @@ class EmfRecord(Record):
         ("flag1", c_int32),
         # code 83: nonzero sends value2; second parameter
         ("flag2", c_int32),
-        # at most 200 characters; sent unchanged by 83, read back by 85
+        # at most 200 characters; sent unchanged by 83 (read up to its NUL, at most 201 bytes);
+        # read back by 85, cut to 200, always NUL-terminated
         ("text", c_char * 201),
         # alignment
         ("reserved1", c_uint8 * 3),
@@ -2083,20 +2092,22 @@ class OReadoutAnswer(Record):
 
     _pack_ = 1
     _fields_ = [
-        # answer field 1 (a 32-bit number, sign-extended)
+        # answer field 1, read as a 64-bit number (-7 gives -7)
         ("number64", c_int64),
         # answer field 2
         ("number1", c_int32),
         # answer field 3
         ("number2", c_int32),
-        # answer field 4; at most 255 characters
+        # answer field 4, cut to 255 characters, always NUL-terminated
         ("text", c_char * 256),
     ]
 
 
 class EDocRecord(Record):
     """Electronic document (262176 bytes - allocate it on the heap), codes 86
-    and 87.
+    and 87. The meaning of the four numbers and of the status is the
+    printer's; code 87 fills number3, number4, the values and data only when
+    the status is 0 or 1, and otherwise only status.
     """
 
     _pack_ = 1
@@ -2115,7 +2126,7 @@ class EDocRecord(Record):
         ("value1", c_int32),
         ("value2", c_int32),
         ("value3", c_int32),
-        # text of the answer, at most 262143 characters
+        # text of the answer up to its CR, cut to 262143 characters, always NUL-terminated
         ("data", c_char * 262144),
     ]
 
@@ -2201,7 +2212,7 @@ FUNCTIONS = (
     ("tavo_prn_version", c_int32, (POINTER(PrinterVersion),)),
     # tavo_enable_log - switch the communication log on.
     #   folder   folder of the log files (at most 255 characters); empty means
-    #            "C:\Log".
+    #            "C:\Log" on Windows and "/var/log/tavo" on Linux.
     #   Returns  1; 0 without a device.
     #   Each connection writes its own log file, named by the local time, with
     #   every frame sent and received and the library's messages. An open
@@ -2226,9 +2237,9 @@ FUNCTIONS = (
     #   record   receives a copy of the 304-byte last-error record: the error
     #            code, its Polish message, the last DLE and ENQ answers.
     #   Returns  1.
-    #   The record is all zero before the first status check or error query and
-    #   after any call with TAVO_AMOUNT_CHECK or a successful
-    #   TAVO_CODE_RECEIPT_CANCEL clears it. It survives tavo_init and tavo_close.
+    #   The record is all zero before the first status check or error query;
+    #   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
+    #   clear it again. It survives tavo_init and tavo_close.
     #   Device:  not needed; nothing is sent. Threads: one call at a time.
     ("tavo_get_last_error", c_int32, (POINTER(LastError),)),
     # tavo_ioctrl - run one printer command.
