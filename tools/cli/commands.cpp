@@ -373,12 +373,12 @@ Report checkLogo(Printer& printer, const std::string& file, int id) {
   const GraphicRecord stored = printerLogo(printer, id, "logo query");
   const std::string got(stored.checksumText, strnlen(stored.checksumText, 4));
   Report report;
-  const bool same = got == expected && stored.answerNumber == 1;
+  const bool same = got == expected;
   report.data = {{"logo", id}, {"file", expected}, {"printer", got}, {"same", same}};
   if (!same) {
     throw CliError(kFailed, "logo " + std::to_string(id) + " differs: the file has checksum " +
                                 expected + ", the printer " +
-                                (stored.answerNumber == 1 ? got : std::string("holds none")) +
+                                (got.empty() ? std::string("holds none") : got) +
                                 "; upload it with `tavo logo upload`");
   }
   report.lines.push_back("logo " + std::to_string(id) + " is the same: checksum " + expected);
@@ -404,9 +404,11 @@ Report sendRaw(Printer& printer, const std::string& command, bool checksum, bool
     report.lines.push_back(answered ? "answer: " + printerBytesToVisibleUtf8(answer)
                                     : "answer: none within the time-out");
   }
-  checkExecuted(printer, "raw frame");
-  report.data["executed"] = true;
-  report.lines.push_back("executed: yes");
+  // A query leaves the printer's verdict on the command before it as it
+  // was: an answer is the printer's verdict on a query.
+  if (!report.data.contains("answer") || report.data["answer"].is_null()) {
+    checkExecuted(printer, "raw frame");
+  }
   return report;
 }
 

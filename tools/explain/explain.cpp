@@ -137,6 +137,7 @@ struct Document {
   int64_t itemsValue = 0;
   std::string outcome = "not closed in this log";
   std::string total;
+  std::string refusal;  // the command of it that the printer refused
 };
 
 class Explainer {
@@ -220,8 +221,12 @@ class Explainer {
     }
     lastRequest_ = code;
     requestFields_ = match;
-    lastCommand_ = codeName(code);
-    lastCommandTime_ = timeOf(line);
+    // A query or the error query is not what a refusal is about.
+    if (entry == nullptr || (entry->answerCodes.empty() && code != TAVO_CODE_ERROR_REQUEST)) {
+      lastCommand_ = codeName(code);
+      lastCommandTime_ = timeOf(line);
+      ++commandNumber_;
+    }
     trackDocument(code, match, line);
   }
 
@@ -288,7 +293,8 @@ class Explainer {
       if (number >= 0) {
         note("printer error " + std::to_string(number) +
              (message.empty() ? " (no message for this number)" : ": " + message));
-        if (number > 0 && refusalPending_) {
+        if (number > 0 && refusalPending_ && refusedCommand_ != commandNumber_) {
+          refusedCommand_ = commandNumber_;
           refusals_.push_back(lastCommandTime_ + "  " + lastCommand_ + ": error " +
                               std::to_string(number) + (message.empty() ? "" : " " + message));
           markDocumentRefused(number, message);
@@ -304,8 +310,9 @@ class Explainer {
     if (documents_.empty()) return;
     Document& document = documents_.back();
     if (!open_ && !closing_) return;
-    document.outcome = "refused at " + lastCommand_ + ": error " + std::to_string(number) +
+    document.refusal = lastCommand_ + " was refused: error " + std::to_string(number) +
                        (message.empty() ? "" : " " + message);
+    if (closing_) document.outcome = "not booked: its closing";
     closing_ = false;
   }
 
@@ -354,6 +361,10 @@ class Explainer {
       out_ << ", " << document.outcome;
       if (document.outcome == "closed" && !document.total.empty())
         out_ << " with total " << document.total;
+      if (!document.refusal.empty()) {
+        out_ << (document.outcome == "not booked: its closing" ? " " : " after ")
+             << document.refusal;
+      }
       out_ << "\n";
     }
     if (refusals_.empty()) out_ << "no refusals\n";
@@ -368,6 +379,8 @@ class Explainer {
   std::string lastCommand_ = "the last command";
   std::string lastCommandTime_;
   bool refusalPending_ = false;
+  int commandNumber_ = 0;
+  int refusedCommand_ = -1;
   bool open_ = false;
   bool closing_ = false;
   std::vector<Document> documents_;
