@@ -32,9 +32,12 @@ lacks() { ! has "$1"; }
 is() { [ "$rc" = "$1" ]; }
 # The log of one run, in a folder of its own (a log file is named by the second).
 logged() {  # FOLDER ARGS...
-  local folder=$1
+  local folder=$work/$1
   shift
-  tavo --tcp "127.0.0.1:$TAVO_SIM_PORT" --log "$work/$folder" "$@"
+  mkdir -p "$folder"
+  # Windows takes its own form of the path (Z:\...), whose folders it creates.
+  if [ -n "$emulator" ]; then folder=$(winepath -w "$folder"); fi
+  tavo --tcp "127.0.0.1:$TAVO_SIM_PORT" --log "$folder" "$@"
 }
 explain() {  # FOLDER: explains the one log in it into $out
   local file
@@ -83,10 +86,11 @@ bad_receipt() {  # NAME JSON EXPECTED
   printf '%s' "$2" >bad.json
   local before
   before=$(control printed)
-  tavo --tcp "127.0.0.1:$TAVO_SIM_PORT" --log "$work/bad-$1" receipt bad.json
+  logged "bad-$1" receipt bad.json
   check "bad receipt ($1): exit 2" is 2
   check "bad receipt ($1): message" has "$3"
-  check "bad receipt ($1): nothing sent" test "$(control printed)" = "$before" -a ! -e "$work/bad-$1"
+  check "bad receipt ($1): nothing sent" test "$(control printed)" = "$before" -a \
+    -z "$(ls "$work/bad-$1")"
 }
 bad_receipt missing-price '{"items": [{"name": "Chleb", "rate": "A"}]}' "items[0].price: missing"
 bad_receipt wrong-type '{"items": [{"name": "Chleb", "price": 3.5, "rate": "A"}]}' \
