@@ -19,11 +19,6 @@ constexpr int32_t kSuccess = 0;
 // The code that does nothing: it touches neither the device nor the printer.
 constexpr int32_t kEmptyCode = 32;
 
-const CommandRows* const kAllCommandRows[] = {
-    &kStatusCommandRows,        &kDeviceCommandRows, &kSettingsCommandRows, &kSalesCommandRows,
-    &kWholeDocumentCommandRows, &kReportCommandRows, &kMemoryCommandRows,   &kEDocCommandRows,
-};
-
 bool succeeded(SuccessRule rule, int32_t result) {
   switch (rule) {
     case SuccessRule::nonzero:
@@ -136,19 +131,6 @@ int32_t dispatch(int32_t code, void* record, int32_t flags) {
 }
 
 }  // namespace
-
-CommandGroups allCommandGroups() {
-  return CommandGroups{kAllCommandRows, sizeof kAllCommandRows / sizeof kAllCommandRows[0]};
-}
-
-const CommandRow* findCommand(int32_t code) {
-  for (const CommandRows* group : kAllCommandRows) {
-    for (size_t i = 0; i < group->count; ++i) {
-      if (group->rows[i].code == code) return &group->rows[i];
-    }
-  }
-  return nullptr;
-}
 
 }  // namespace tavo
 
