@@ -81,6 +81,10 @@ class SerialPort {
   uint32_t readWaitMs(int32_t count) const;
   // Bytes written within the write time-outs; 0 on an error.
   int32_t write(const uint8_t* data, int32_t count);
+  // What the port takes at once, without waiting for room or for the
+  // printer's handshake; 0 when it takes nothing now or cannot be asked
+  // without a wait.
+  int32_t writeNow(const uint8_t* data, int32_t count);
   // Discards what arrived and was not read yet; output is left alone.
   bool purgeInput();
   // Releases the port; it is marked closed whatever the system says.

@@ -241,7 +241,7 @@ class Bench {
   static Medians measurePair(const Transport& transport, int callsPerRound,
                              const std::function<bool()>& body, const Conversation& conversation,
                              const std::function<void()>& before = nullptr) {
-    constexpr int kRounds = 4;
+    constexpr int kRounds = 8;
     std::vector<double> library;
     std::vector<double> raw;
     for (int round = 0; round < kRounds; ++round) {

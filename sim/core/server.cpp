@@ -7,6 +7,10 @@ namespace tavo_sim {
 namespace {
 
 constexpr std::chrono::microseconds kIdlePoll{200000};
+// Waking from a long sleep takes a good part of a millisecond on a busy
+// machine, so the last stretch before a delayed answer is due is spent
+// awake, in polls that do not wait: the answer leaves when it is due.
+constexpr std::chrono::microseconds kAwakeBeforeDue{1000};
 constexpr std::size_t kMaxControlLine = 4096;
 // An answer nobody reads (a pseudo-terminal without a program on it) must
 // not grow without bound.
@@ -52,7 +56,8 @@ std::chrono::microseconds SimServer::pollTimeout() const {
   if (pendingOutput_.empty() || outputDue()) return kIdlePoll;
   const auto wait =
       std::chrono::duration_cast<std::chrono::microseconds>(nextByteAt_ - Clock::now());
-  return std::clamp(wait, std::chrono::microseconds(0), kIdlePoll);
+  if (wait <= kAwakeBeforeDue) return std::chrono::microseconds(0);
+  return std::clamp(wait - kAwakeBeforeDue, std::chrono::microseconds(0), kIdlePoll);
 }
 
 void SimServer::pollOnce() {

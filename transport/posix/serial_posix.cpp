@@ -293,6 +293,14 @@ int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   return sent;
 }
 
+int32_t SerialPort::writeNow(const uint8_t* data, int32_t count) {
+  if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
+  // The port is opened non-blocking: a write that finds no room returns
+  // at once with what fitted.
+  const ssize_t written = ::write(fd(handle_), data, static_cast<size_t>(count));
+  return written > 0 ? static_cast<int32_t>(written) : 0;
+}
+
 bool SerialPort::purgeInput() { return isOpen() && tcflush(fd(handle_), TCIFLUSH) == 0; }
 
 bool SerialPort::close() {

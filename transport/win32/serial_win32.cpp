@@ -259,6 +259,11 @@ int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   return sent > 0 ? sent : 0;
 }
 
+// An overlapped write that does not complete at once stays pending, and its
+// transfer must live until it completes: that takes a wait, so the writer
+// thread sends everything on Windows.
+int32_t SerialPort::writeNow(const uint8_t*, int32_t) { return 0; }
+
 bool SerialPort::purgeInput() {
   return isOpen() && PurgeComm(handleOf(handle_), PURGE_RXCLEAR) != FALSE;
 }
