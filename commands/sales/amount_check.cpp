@@ -43,16 +43,16 @@ bool adjustedAmount(int32_t kind, int64_t base, int64_t second, int64_t& amount)
       amount = base;
       return true;
     case AdjustmentKind::discountPercent:
-      amount = base - roundedPart(base, second);
+      amount = wrappingDifference(base, roundedPart(base, second));
       return true;
     case AdjustmentKind::markupPercent:
-      amount = base + roundedPart(base, second);
+      amount = wrappingSum(base, roundedPart(base, second));
       return true;
     case AdjustmentKind::discountAmount:
-      amount = base - second;
+      amount = wrappingDifference(base, second);
       return true;
     case AdjustmentKind::markupAmount:
-      amount = base + second;
+      amount = wrappingSum(base, second);
       return true;
   }
   return false;
@@ -66,6 +66,14 @@ int64_t roundedPart(int64_t amount, int64_t rate) {
   const int64_t quotient = product / 10000;
   const int64_t remainder = product - quotient * 10000;
   return remainder >= 5000 ? quotient + 1 : quotient;
+}
+
+int64_t wrappingSum(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+int64_t wrappingDifference(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
 }
 
 int64_t receiptTotals(OnlineFDev& device) {
@@ -124,8 +132,7 @@ bool endTotalsMatch(OnlineFDev& device, TransactionState& state, TotalsReader re
 }
 
 bool totalsGrewBy(OnlineFDev& device, TransactionState& state, TotalsReader read, int64_t amount) {
-  state.expectedTotal =
-      static_cast<int64_t>(static_cast<uint64_t>(state.startTotal) + static_cast<uint64_t>(amount));
+  state.expectedTotal = wrappingSum(state.startTotal, amount);
   const bool grew = endTotalsMatch(device, state, read, kTotalsAttempts);
   state.endTotal = 0;
   return grew;
@@ -139,11 +146,11 @@ bool receiptEndAmount(const ReceiptEnd& end, int64_t& amount) {
   }
   if (end.discountKind == 1 || end.discountRate != 0) {
     const int64_t rate = end.amount3 > 0 ? static_cast<int32_t>(end.amount3) : end.discountRate;
-    amount = end.total - roundedPart(end.total, rate);
+    amount = wrappingDifference(end.total, roundedPart(end.total, rate));
     return true;
   }
   if (end.discountKind == 2) {
-    amount = end.total + roundedPart(end.total, end.amount3);
+    amount = wrappingSum(end.total, roundedPart(end.total, end.amount3));
     return true;
   }
   return false;

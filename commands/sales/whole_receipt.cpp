@@ -25,11 +25,6 @@ enum ClosingKind : int32_t { receiptEndClosing = 0, transactionEndClosing = 1, e
 constexpr int32_t kCompactListMode = 3;
 constexpr int64_t kQuantityUnit = 100000000;
 
-// Amounts are the caller's; absurd ones wrap instead of overflowing.
-int64_t wrappingSum(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
 template <size_t N>
 int64_t entrySum(const AmountEntry (&entries)[N], int32_t count) {
   int64_t sum = 0;

@@ -273,6 +273,34 @@ TEST_F(AmountVerificationTest, ExpectedTotalIsTheStartTotalPlusTheClosingAmount)
   }
 }
 
+// Absurd amounts from the caller wrap in 64 bits, as the sums of "$y" do:
+// every case overflows at least once (the sanitizer build fails on any
+// sum that does not wrap), and the total the printer must show is then one
+// it never shows.
+TEST_F(AmountVerificationTest, ExpectedTotalWrapsForAbsurdAmounts) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  const ClosingCase cases[] = {
+      {"211 markup amount", 211, 4, kMax, 1, 0, kMin + 500},
+      {"307 markup amount", 307, 4, kMax, 1, 0, kMin + 500},
+      {"213 markup amount", 213, 4, kMax, 1, 0, kMin + 500},
+      {"211 discount amount", 211, 3, kMin, 1, 0, kMin + 499},
+      {"302 discount amount", 302, 3, kMin, 1, 0, kMin + 499},
+      {"211 markup per cent", 211, 2, kMax, 1, 0, -9222449699651089831LL},
+      {"213 discount per cent", 213, 1, kMin + 1, -1, 0, 9222449699651090831LL},
+      {"202 markup from amount3", 202, 2, kMax, 0, 1, -9222449699651089831LL},
+      {"202 discount by a negative rate", 202, 1, kMin + 1, -1, 0, 9222449699651090831LL},
+      {"start total plus the amount", 211, 0, kMax, 0, 0, kMin + 499},
+      {"306 total", 306, 0, kMax, 0, 0, kMin + 499},
+  };
+  for (const ClosingCase& c : cases) {
+    state().startTotal = 500;
+    state().expectedTotal = 123456;
+    setExpectedFrom(c);
+    EXPECT_EQ(state().expectedTotal, c.expected == kUnchanged ? 123456 : c.expected) << c.name;
+  }
+}
+
 TEST_F(AmountVerificationTest, ExpectedTotalDoesNotAccumulate) {
   state().startTotal = 500;
   const ClosingCase first = {"first", 211, 0, 100, 0, 0, 0};
@@ -501,6 +529,20 @@ TEST_F(VerifiedDocumentTest, TotalsMissingAfterTheClosing) {
   EXPECT_EQ(state().expectedTotal, 1650);
   EXPECT_EQ(state().endTotal, -1);
   EXPECT_EQ(log->messages(), Strings{kNoTotalsMessage});
+}
+
+TEST_F(VerifiedDocumentTest, AnAbsurdMarkupFailsTheComparisonWithoutOverflowing) {
+  Record opening;
+  script({kNoAnswer, totalsAnswer(500), kNoAnswer});
+  ASSERT_EQ(call(219, opening.bytes, TAVO_AMOUNT_CHECK), 0);
+  TransactionEnd end{};
+  end.discountKind = 4;
+  end.total = std::numeric_limits<int64_t>::max();
+  end.discountValue = 1;
+  script({kNoAnswer, kReady, kExecuted, kNoAnswer, totalsAnswer(500)});
+  EXPECT_EQ(call(211, &end), -1);
+  EXPECT_EQ(state().expectedTotal, std::numeric_limits<int64_t>::min() + 500);
+  EXPECT_EQ(log->messages(), Strings{kTotalsDifferMessage});
 }
 
 TEST_F(VerifiedDocumentTest, UnreadableStartTotalSendsNoOpening) {
