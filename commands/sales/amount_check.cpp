@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kSelectReceiptTotals = 0;
 constexpr int32_t kSelectInvoiceTotals = 1;
-constexpr size_t kSummedAmounts = 7;
 
 enum class AdjustmentKind : int32_t {
   none = 0,
@@ -32,7 +31,7 @@ bool readTotalsAnswer(OnlineFDev& device, int32_t selector, int32_t (*request)(O
   std::memset(&answer, 0, sizeof answer);
   sendTotalsSelector(device, selector);
   request(device);
-  return readTotals(device, answer) == 1;
+  return readBookedTotals(device, answer) == 1;
 }
 
 // Base amount and adjustment by the closing kinds; false for an unknown
@@ -83,7 +82,7 @@ int64_t receiptTotals(OnlineFDev& device) {
   }
   // The printer keeps receipt totals in 32 bits; the sum wraps the same way.
   uint32_t sum = 0;
-  for (size_t i = 0; i < kSummedAmounts; ++i) sum += static_cast<uint32_t>(answer.amounts2[i]);
+  for (size_t i = 0; i < kBookedAmounts; ++i) sum += static_cast<uint32_t>(answer.amounts2[i]);
   return static_cast<int32_t>(sum);
 }
 
@@ -93,7 +92,7 @@ int64_t invoiceTotals(OnlineFDev& device) {
     return kTotalsUnreadable;
   }
   int64_t sum = 0;
-  for (size_t i = 0; i < kSummedAmounts; ++i) sum += answer.amounts2[i];
+  for (size_t i = 0; i < kBookedAmounts; ++i) sum += answer.amounts2[i];
   return sum;
 }
 

@@ -106,6 +106,24 @@ TEST_F(AmountVerificationTest, UnreadableTotalsAreMinusOne) {
   EXPECT_EQ(invoiceTotals(device()), -1);
 }
 
+// A line that drops in the middle of the "#X" answer leaves a piece of it.
+// Until the last booked amount (field 24) has ended, the piece is no totals
+// answer, whatever it holds; once it has, the rest is not needed.
+TEST_F(AmountVerificationTest, AnAnswerCutBeforeTheLastBookedAmountEndedIsUnreadable) {
+  device().answerTimeoutMs = 1;
+  const Amounts booked = {12345, 200, 300, 400, 500, 600, 700};
+  const std::string whole = totalsAnswer(booked);
+  const size_t lastBookedEnds = whole.find(";77.77;");
+  ASSERT_NE(lastBookedEnds, std::string::npos);
+  for (size_t length = 0; length < whole.size(); ++length) {
+    const bool enough = length > lastBookedEnds;
+    answerTotals(whole.substr(0, length));
+    EXPECT_EQ(receiptTotals(device()), enough ? 15045 : -1) << whole.substr(0, length);
+    answerTotals(whole.substr(0, length));
+    EXPECT_EQ(invoiceTotals(device()), enough ? 15045 : -1) << whole.substr(0, length);
+  }
+}
+
 // --- Start of verification -------------------------------------------------------------
 
 struct StartCase {
@@ -545,6 +563,35 @@ TEST_F(VerifiedDocumentTest, AnAbsurdMarkupFailsTheComparisonWithoutOverflowing)
   EXPECT_EQ(log->messages(), Strings{kTotalsDifferMessage});
 }
 
+// The closing booked, but the line dropped inside the last booked amount of
+// the totals answer after it: what came adds up to the expected 750, yet the
+// check cannot know that the field was whole, and says so.
+TEST_F(VerifiedDocumentTest, ACutTotalsAnswerAfterTheClosingIsNoTotals) {
+  device().answerTimeoutMs = 5;
+  Record opening;
+  script({kNoAnswer, totalsAnswer(500), kNoAnswer});
+  ASSERT_EQ(call(200, opening.bytes, TAVO_AMOUNT_CHECK), 0);
+  ReceiptEnd end{};
+  end.total = 250;
+  const std::string booked = totalsAnswer(Amounts{700, 40, 10, 0, 0, 0, 0});
+  script({kNoAnswer, kReady, kExecuted, kNoAnswer, booked.substr(0, booked.find(";77.77;"))});
+  EXPECT_EQ(call(202, &end), -1);
+  EXPECT_EQ(state().endTotal, -1);
+  EXPECT_EQ(log->messages(), Strings{kNoTotalsMessage});
+}
+
+// A cut start answer would make the check compare with a piece of a sum:
+// the opening is not sent.
+TEST_F(VerifiedDocumentTest, ACutStartTotalsAnswerSendsNoOpening) {
+  device().answerTimeoutMs = 5;
+  Record opening;
+  const std::string start = totalsAnswer(Amounts{100, 200, 300, 400, 500, 600, 700});
+  script({kNoAnswer, start.substr(0, start.find(";77.77") - 1)});
+  EXPECT_EQ(call(200, opening.bytes, TAVO_AMOUNT_CHECK), -1);
+  EXPECT_EQ(writes(), (Strings{kReceiptSelect, kReceiptTotalsRequest}));
+  EXPECT_EQ(state().receiptMode, 0);
+}
+
 TEST_F(VerifiedDocumentTest, UnreadableStartTotalSendsNoOpening) {
   Record opening;
   EXPECT_EQ(call(200, opening.bytes, TAVO_AMOUNT_CHECK), -1);
@@ -753,6 +800,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\x74", "\x65"},
                   -1,
                   {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
+        // The line dropped inside the last booked amount: no totals, even
+        // though the piece would add up to the expected 750.
+        CheckCase{
+            "receipt answer cut",
+            true,
+            1,
+            0,
+            0,
+            {"\x74", "\x65", "", totalsAnswer(750).substr(0, totalsAnswer(750).find(";77.77"))},
+            -1,
+            {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
         CheckCase{"invoice matches",
                   true,
                   0,
