@@ -68,20 +68,31 @@ int32_t applyStatusCheck(OnlineFDev& device) {
   return printerReady(lastError) ? kSuccess : kFailure;
 }
 
+// A status byte sets each field of EnqStatus to 0 or 1; a field that still
+// holds this afterwards shows that no status byte came.
+constexpr int32_t kNoEnqAnswer = -1;
+
 // With errorQuery: when the printer says its last command was not executed,
-// fetch its error, translate it, and hand its code to the caller.
+// fetch its error, translate it, and hand its code to the caller. A printer
+// that answers neither ENQ nor "#n" confirmed nothing: a dead printer must
+// not read as one that executed the command.
 int32_t applyErrorQuery(OnlineFDev& device, int32_t result) {
-  EnqStatus enq;
-  std::memset(&enq, 0, sizeof enq);
+  EnqStatus enq{kNoEnqAnswer, kNoEnqAnswer, kNoEnqAnswer, kNoEnqAnswer};
   sendEnq(device);
   readEnq(device, enq);
   if (enq.lastCommandOK == 1) return result;
+  const bool enqAnswered = enq.lastCommandOK != kNoEnqAnswer;
 
   LastError& lastError = theTransactionState.lastError;
   // An error query that never reached the printer must not hand back the
   // code of some earlier failure.
-  if (sendErrorQuery(device) == 0 || readErrorIntoLastError(device, lastError) == 0) return result;
+  if (sendErrorQuery(device) == 0 || readErrorIntoLastError(device, lastError) == 0) {
+    return enqAnswered ? result : kFailure;
+  }
+  // The error reader keeps the last answer it read: empty when "#n" got none.
+  const bool errorAnswered = !device.answerBuffer.empty();
   translateError(lastError);
+  if (!enqAnswered && !errorAnswered) return kFailure;
   if (lastError.message[0] == '\0') return result;
   logMessage(device, std::string("Blad! ") + lastError.message);
   return lastError.code;

@@ -502,6 +502,37 @@ TEST_F(DispatcherTest, ErrorQueryWithoutAnEnqAnswerStillAsks) {
   EXPECT_EQ(writes(), (Strings{"\x05", errorQueryFrame()}));
 }
 
+// Neither ENQ nor "#n" answered: nothing confirmed the command, whatever it
+// was. One of the two answering keeps the result as it was.
+TEST_F(DispatcherTest, ErrorQueryWithNoAnswerAtAllFails) {
+  struct Case {
+    const char* name;
+    std::string enq;
+    std::string error;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"both silent", "", "", -1},
+      {"a byte out of the ENQ range, then silence", "\x41", "", -1},
+      {"only #Z frames to #n", "", answerFrame("#Z1;Czekaj"), -1},
+      {"ENQ answered", "\x62", "", 0},
+      {"#n answered with a code without a message", "", answerFrame("1#E0"), 0},
+      {"#n answered with an error", "", answerFrame("1#E1037"), 1037},
+  };
+  for (const Case& c : cases) {
+    transport->clearWritten();
+    transport->answerNextWrite(c.enq);
+    transport->answerNextWrite(c.error);
+    EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_ERROR_QUERY), c.result) << c.name;
+    EXPECT_EQ(writes(), (Strings{"\x05", errorQueryFrame()})) << c.name;
+  }
+  // A command that wrote its frame is not confirmed either.
+  transport->answerNextWrite("");
+  transport->answerNextWrite("");
+  transport->answerNextWrite("");
+  EXPECT_EQ(tavo_ioctrl(6, nullptr, 0, TAVO_ERROR_QUERY), -1);
+}
+
 TEST_F(DispatcherTest, ErrorQuerySkipsAZFrameBeforeTheAnswer) {
   transport->answerNextWrite("\x62");
   transport->answerNextWrite(answerFrame("#Z1;Drukuje") + answerFrame("1#E2"));
