@@ -179,6 +179,47 @@ TEST_F(ConnectionLog, TheFolderChainIsCreated) {
   EXPECT_EQ(tavo::testing::logBodies(files[0]), (Lines{kBanner, kOpenPort, kTcpOpen}));
 }
 
+// The same chain written with '/', which Windows takes between components
+// as well as its own separator.
+TEST_F(ConnectionLog, AFolderChainWithSlashesIsCreated) {
+  const std::string chain = folder.text() + "/Logs/Fiscal/Till1";
+  ASSERT_EQ(tavo_enable_log(chain.c_str()), 1);
+  ASSERT_EQ(openPeer(), 1);
+  const std::filesystem::path last = folder.path() / "Logs" / "Fiscal" / "Till1";
+  const std::vector<std::filesystem::path> files = tavo::testing::filesIn(last);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(tavo::testing::logBodies(files[0]),
+            (Lines{kBanner, kOpenPort, kTcpOpen, paramsLine(peer.port())}));
+}
+
+// A till that lost an answer reconnects at once; its log then goes on in the
+// same file, so the trace of the connection that failed is still there.
+TEST_F(ConnectionLog, AnImmediateReconnectKeepsTheEarlierTrace) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const TempFolder shared("reconnect");
+    ASSERT_EQ(tavo_enable_log(shared.text().c_str()), 1);
+    ASSERT_EQ(openPeer(), 1);
+    ASSERT_EQ(tavo_log_msg("the answer was lost"), 1);
+    ASSERT_EQ(tavo_close(), 1);
+    ASSERT_EQ(openPeer(), 1);
+    ASSERT_EQ(tavo_log_msg("connected again"), 1);
+    ASSERT_EQ(tavo_close(), 1);
+    const std::vector<std::filesystem::path> files = tavo::testing::filesIn(shared.path());
+    if (files.size() == 2) continue;  // the second turned over between the two
+    ASSERT_EQ(files.size(), 1u);
+    const Lines connection = {kBanner, kOpenPort, kTcpOpen, paramsLine(peer.port())};
+    Lines expected = connection;
+    expected.push_back("MSG the answer was lost");
+    expected.push_back(kClosePort);
+    expected.insert(expected.end(), connection.begin(), connection.end());
+    expected.push_back("MSG connected again");
+    expected.push_back(kClosePort);
+    EXPECT_EQ(tavo::testing::logBodies(files[0]), expected);
+    return;
+  }
+  GTEST_SKIP() << "the clock's second turned over during every attempt";
+}
+
 TEST_F(ConnectionLog, AnOverLongFolderIsRefusedCleanly) {
   const std::string tooLong =
       folder.below({std::string(150, 'a'), std::string(150, 'b'), std::string(150, 'c')});
