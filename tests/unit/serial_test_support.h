@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "tavo.h"
 #include "tests/support/log_files.h"
 #include "transport/base_comm.h"
@@ -440,6 +442,35 @@ inline void startLog(tavo::BaseComm& transport, const LogFolder& folder) {
   transport.log.folder = folder.path();
   transport.log.logStart();
 }
+
+// The line that says why a port was refused: "MSG Open ERROR portname:
+// COM3 error 2: " and the system's text for the error. With `error` 0 any
+// error number with its text will do (a driver's reason for refusing a
+// setting is its own).
+inline void expectRefusalLine(const std::string& line, const std::string& step,
+                              const std::string& port, long error) {
+  const std::string head = "MSG " + step + " ERROR portname: " + port + " error ";
+  if (error != 0) {
+    EXPECT_EQ(line, head + std::to_string(error) + ": " + tavo::systemErrorText(error));
+    return;
+  }
+  ASSERT_EQ(line.compare(0, head.size(), head), 0) << line;
+  const size_t colon = line.find(": ", head.size());
+  ASSERT_NE(colon, std::string::npos) << line;
+  const std::string number = line.substr(head.size(), colon - head.size());
+  EXPECT_EQ(line.substr(colon + 2), tavo::systemErrorText(std::strtol(number.c_str(), nullptr, 10)))
+      << line;
+}
+
+#if defined(_WIN32)
+constexpr long kNoSuchPort = ERROR_FILE_NOT_FOUND;
+constexpr long kPortInUse = ERROR_ACCESS_DENIED;
+constexpr long kRefusedSetting = 0;  // the driver's own reason
+#else
+constexpr long kNoSuchPort = ENOENT;
+constexpr long kPortInUse = EBUSY;
+constexpr long kRefusedSetting = EINVAL;
+#endif
 
 // ---------------------------------------------------------------------------
 // Settings and reading.

@@ -238,9 +238,12 @@ TYPED_TEST(SerialTransport, MissingPortFailsWithTheErrorLine) {
     EXPECT_EQ(transport.purge(), 0);
     EXPECT_EQ(transport.close(), 0);
   }
+  const std::vector<std::string> lines = folder.lines();
+  ASSERT_EQ(lines.size(), 4u);
   const std::vector<std::string> expected = {"MSG TAVOLK DLL 1.400", "MSG Open port",
                                              TypeParam::openError};
-  EXPECT_EQ(folder.lines(), expected);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
+  expectRefusalLine(lines[3], "Open", "NOPORT7", kNoSuchPort);
 }
 
 // A port has one user: a second handle on it, in this process or another,
@@ -258,9 +261,12 @@ TYPED_TEST(SerialTransport, PortHeldByAnotherTransportFails) {
     EXPECT_EQ(second.open(this->settings()), 0);
     EXPECT_EQ(second.write(reinterpret_cast<const uint8_t*>("x"), 1), 0);
   }
+  const std::vector<std::string> lines = folder.lines();
+  ASSERT_EQ(lines.size(), 4u);
   const std::vector<std::string> expected = {"MSG TAVOLK DLL 1.400", "MSG Open port",
                                              TypeParam::openError};
-  EXPECT_EQ(folder.lines(), expected);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
+  expectRefusalLine(lines[3], "Open", this->peer_->portName(), kPortInUse);
   // The holder is untouched by the failed attempt.
   ASSERT_EQ(writeBytes(holder, "still mine"), 10);
   EXPECT_EQ(this->peer_->receive(10, 3000), "still mine");
@@ -295,7 +301,7 @@ struct SetUpCase {
 };
 
 // Settings the port refuses: the open fails after "Port open OK" without a
-// parameter line, and the port is free again at once.
+// parameter line but with the reason, and the port is free again at once.
 TYPED_TEST(SerialTransport, RefusedSettingsFailTheOpenAndReleaseThePort) {
   SERIAL_NEED_LINE(this->peer_);
   for (const SetUpCase bad :
@@ -322,9 +328,12 @@ TYPED_TEST(SerialTransport, RefusedSettingsFailTheOpenAndReleaseThePort) {
       EXPECT_EQ(transport.read(&byte, 1), 0);
       EXPECT_EQ(transport.close(), 0);
     }
+    const std::vector<std::string> lines = folder.lines();
+    ASSERT_EQ(lines.size(), 4u);
     const std::vector<std::string> expected = {"MSG TAVOLK DLL 1.400", "MSG Open port",
                                                TypeParam::openOk};
-    EXPECT_EQ(folder.lines(), expected);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
+    expectRefusalLine(lines[3], "Setup", this->peer_->portName(), kRefusedSetting);
 
     typename TestFixture::Transport next;
     EXPECT_EQ(next.open(this->settings()), 1);
