@@ -94,6 +94,10 @@ class SerialPort {
   // (errno on Linux, GetLastError on Windows), for the log line that says
   // why the port was refused.
   long lastError() const { return error_; }
+  // The system's handle of the open port (a file descriptor on Linux, a
+  // HANDLE on Windows), for tests that read the port's settings back from
+  // the system itself.
+  std::intptr_t systemHandle() const { return handle_; }
 
  private:
   bool failWith(long error) {

@@ -340,23 +340,63 @@ TYPED_TEST(SerialTransport, RefusedSettingsFailTheOpenAndReleaseThePort) {
   }
 }
 
-// Framing the port accepts, each a real set-up of the line.
+const SetUpCase kAcceptedFramings[] = {
+    {"115200 8N1", 115200, 8, 0, 0},   {"19200 7E1", 19200, 7, 2, 0},
+    {"9600 8O2", 9600, 8, 1, 2},       {"9600 8E2", 9600, 8, 2, 2},
+    {"57600 8O1", 57600, 8, 1, 0},     {"4800 8 mark 1", 4800, 8, 3, 0},
+    {"2400 8 space 1", 2400, 8, 4, 0}, {"38400 8 space 2", 38400, 8, 4, 2},
+};
+
+SerialSettings withFraming(SerialSettings settings, const SetUpCase& framing) {
+  settings.baudRate = framing.baudRate;
+  settings.byteSize = framing.byteSize;
+  settings.parity = framing.parity;
+  settings.stopBits = framing.stopBits;
+  return settings;
+}
+
+// Framing the port accepts, each a real set-up of the line: where the far
+// end can see the line's settings (a pseudo-terminal's master), they are
+// read back from the system, so a parity or stop-bit code that reaches the
+// port wrongly shows.
 TYPED_TEST(SerialTransport, AcceptedFramingsOpen) {
   SERIAL_NEED_LINE(this->peer_);
-  for (const SetUpCase good :
-       {SetUpCase{"115200 8N1", 115200, 8, 0, 0}, SetUpCase{"19200 7E1", 19200, 7, 2, 0},
-        SetUpCase{"9600 8O2", 9600, 8, 1, 2}, SetUpCase{"4800 8 mark 1", 4800, 8, 3, 0},
-        SetUpCase{"2400 8 space 1", 2400, 8, 4, 0}}) {
+  for (const SetUpCase& good : kAcceptedFramings) {
     SCOPED_TRACE(good.what);
     typename TestFixture::Transport transport;
-    SerialSettings settings = this->settings();
-    settings.baudRate = good.baudRate;
-    settings.byteSize = good.byteSize;
-    settings.parity = good.parity;
-    settings.stopBits = good.stopBits;
-    EXPECT_EQ(transport.open(settings), 1);
+    EXPECT_EQ(transport.open(withFraming(this->settings(), good)), 1);
+    ObservedFraming seen;
+    if (this->peer_->observeFraming(seen)) {
+      EXPECT_EQ(seen, expectedFraming(good.baudRate, good.parity, good.stopBits));
+    }
     EXPECT_EQ(transport.close(), 1);
   }
 }
+
+#if defined(_WIN32)
+// On Windows the port's own device-control block is read back after the
+// set-up both transports run (its parity only where the port keeps it).
+TEST(SerialPortFraming, TheDeviceControlBlockHoldsWhatWasAskedFor) {
+  const std::unique_ptr<PeerLine> peer = openPeerLine();
+  SERIAL_NEED_LINE(peer);
+  for (const SetUpCase& good : kAcceptedFramings) {
+    SCOPED_TRACE(good.what);
+    tavo::serial::SerialPort port;
+    ASSERT_TRUE(port.open(peer->portName()));
+    ASSERT_TRUE(tavo::serial::setUpPort(port, withFraming(defaultSettings(peer->portName()), good),
+                                        "", [](const std::string&) {}));
+    ObservedFraming seen;
+    ASSERT_TRUE(observeCommState(port.systemHandle(), seen));
+    const ObservedFraming wanted = expectedFraming(good.baudRate, good.parity, good.stopBits);
+    EXPECT_EQ(seen.twoStopBits, wanted.twoStopBits);
+    EXPECT_EQ(seen.baudRate, wanted.baudRate);
+    if (!portsForgetParity()) {
+      EXPECT_EQ(seen.oddParity, wanted.oddParity);
+      EXPECT_EQ(seen.stickParity, wanted.stickParity);
+    }
+    port.close();
+  }
+}
+#endif
 
 }  // namespace
