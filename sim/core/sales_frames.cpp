@@ -9,8 +9,22 @@
 
 namespace tavo_sim {
 
+namespace {
+
+// The library's sums wrap in 64 bits for absurd amounts; so do these.
+std::int64_t wrapped(std::uint64_t value) { return static_cast<std::int64_t>(value); }
+std::int64_t plus(std::int64_t a, std::int64_t b) {
+  return wrapped(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+std::int64_t minus(std::int64_t a, std::int64_t b) {
+  return wrapped(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+
+}  // namespace
+
 std::int64_t roundedPart(std::int64_t amount, std::int64_t rate) {
-  const std::int64_t product = amount * rate;
+  const std::int64_t product =
+      wrapped(static_cast<std::uint64_t>(amount) * static_cast<std::uint64_t>(rate));
   const std::int64_t quotient = product / 10000;
   const std::int64_t remainder = product - quotient * 10000;
   return remainder >= 5000 ? quotient + 1 : quotient;
@@ -19,13 +33,13 @@ std::int64_t roundedPart(std::int64_t amount, std::int64_t rate) {
 std::int64_t applyAdjustment(std::int64_t total, std::int64_t kind, std::int64_t value) {
   switch (kind) {
     case 1:
-      return total - roundedPart(total, value);
+      return minus(total, roundedPart(total, value));
     case 2:
-      return total + roundedPart(total, value);
+      return plus(total, roundedPart(total, value));
     case 3:
-      return total - value;
+      return minus(total, value);
     case 4:
-      return total + value;
+      return plus(total, value);
     default:
       return total;
   }

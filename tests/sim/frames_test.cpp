@@ -221,6 +221,18 @@ TEST(RoundedPart, RoundsHalfUpAndTruncatesNegativeProducts) {
   EXPECT_EQ(roundedPart(250, 1000), 25);
 }
 
+// Absurd closing amounts wrap as the library's expected totals do (the
+// sanitizer build fails on any sum that does not).
+TEST(ApplyAdjustment, WrapsForAbsurdAmountsAsTheLibraryDoes) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(applyAdjustment(kMax, 4, 1), kMin);
+  EXPECT_EQ(applyAdjustment(kMin, 3, 1), kMax);
+  EXPECT_EQ(applyAdjustment(kMax, 2, 1), -9222449699651090331LL);
+  EXPECT_EQ(applyAdjustment(kMin + 1, 1, -1), 9222449699651090331LL);
+  EXPECT_EQ(roundedPart(kMax, 10000), -1);
+}
+
 class SalesFrameTest : public FrameSplitTest {
  protected:
   Frame signedFrame(const std::string& content) { return split(content + checksumDigits(content)); }
