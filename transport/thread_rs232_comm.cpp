@@ -20,6 +20,7 @@ int32_t ThreadRS232Comm::open(const SerialSettings& settings) {
   const std::string name = serial::portNameOf(settings);
   if (!port_.open(name, serial::SerialPort::Use::readerAndWriterThreads)) {
     logMessageLine("Port Open ERROR");
+    logMessageLine(serial::refusalLine("Open", name, port_.lastError()));
     return 0;
   }
   logMessageLine("Port Open OK");
