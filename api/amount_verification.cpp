@@ -42,7 +42,7 @@ void setExpectedTotal(int32_t code, const void* record) {
   int64_t amount = 0;
   if (row != nullptr && row->closingAmount != nullptr && record != nullptr &&
       row->closingAmount(record, amount)) {
-    theTransactionState.expectedTotal = wrappingAdd(theTransactionState.startTotal, amount);
+    theTransactionState.expectedTotal = wrappingSum(theTransactionState.startTotal, amount);
   }
 }
 

@@ -1,5 +1,6 @@
 // tavo_ioctrl: looks a command code up in the code table, runs it, judges
 // its result by the code's rule and then applies the caller's flags.
+#include <cstdio>
 #include <cstring>
 
 #include "api/amount_verification.h"
@@ -18,11 +19,6 @@ constexpr int32_t kFailure = -1;
 constexpr int32_t kSuccess = 0;
 // The code that does nothing: it touches neither the device nor the printer.
 constexpr int32_t kEmptyCode = 32;
-
-const CommandRows* const kAllCommandRows[] = {
-    &kStatusCommandRows,        &kDeviceCommandRows, &kSettingsCommandRows, &kSalesCommandRows,
-    &kWholeDocumentCommandRows, &kReportCommandRows, &kMemoryCommandRows,   &kEDocCommandRows,
-};
 
 bool succeeded(SuccessRule rule, int32_t result) {
   switch (rule) {
@@ -68,20 +64,31 @@ int32_t applyStatusCheck(OnlineFDev& device) {
   return printerReady(lastError) ? kSuccess : kFailure;
 }
 
+// A status byte sets each field of EnqStatus to 0 or 1; a field that still
+// holds this afterwards shows that no status byte came.
+constexpr int32_t kNoEnqAnswer = -1;
+
 // With errorQuery: when the printer says its last command was not executed,
-// fetch its error, translate it, and hand its code to the caller.
+// fetch its error, translate it, and hand its code to the caller. A printer
+// that answers neither ENQ nor "#n" confirmed nothing: a dead printer must
+// not read as one that executed the command.
 int32_t applyErrorQuery(OnlineFDev& device, int32_t result) {
-  EnqStatus enq;
-  std::memset(&enq, 0, sizeof enq);
+  EnqStatus enq{kNoEnqAnswer, kNoEnqAnswer, kNoEnqAnswer, kNoEnqAnswer};
   sendEnq(device);
   readEnq(device, enq);
   if (enq.lastCommandOK == 1) return result;
+  const bool enqAnswered = enq.lastCommandOK != kNoEnqAnswer;
 
   LastError& lastError = theTransactionState.lastError;
   // An error query that never reached the printer must not hand back the
   // code of some earlier failure.
-  if (sendErrorQuery(device) == 0 || readErrorIntoLastError(device, lastError) == 0) return result;
+  if (sendErrorQuery(device) == 0 || readErrorIntoLastError(device, lastError) == 0) {
+    return enqAnswered ? result : kFailure;
+  }
+  // The error reader keeps the last answer it read: empty when "#n" got none.
+  const bool errorAnswered = !device.answerBuffer.empty();
   translateError(lastError);
+  if (!enqAnswered && !errorAnswered) return kFailure;
   if (lastError.message[0] == '\0') return result;
   logMessage(device, std::string("Blad! ") + lastError.message);
   return lastError.code;
@@ -113,12 +120,51 @@ int32_t runCommand(OnlineFDev& device, const CommandRow& row, void* record, int3
   return row.rule == SuccessRule::value ? result : kSuccess;
 }
 
+// The reasons of the failures the library decides by itself, one message
+// line each with the code, in the log of the connection when it is on. A
+// refusal never switches the log on: it is no news from the printer.
+int32_t refuse(int32_t code, const char* reason) {
+  if (theDevice) {
+    char text[256];
+    std::snprintf(text, sizeof text, "tavo_ioctrl %d: %s", static_cast<int>(code), reason);
+    logNote(*theDevice, text);
+  }
+  return kFailure;
+}
+
+// After a failed call: a record the command refused, or a connection that
+// is not there (an open that failed) or no longer (closed by the printer or
+// the line), is the reason; a printer that answered badly or not in time
+// is not, its own lines tell.
+void explainFailure(OnlineFDev& device, int32_t code) {
+  if (!device.refusal.empty()) {
+    refuse(code, device.refusal.c_str());
+    return;
+  }
+  if (!device.transport || device.transport->waitForInput(0) != InputWait::closed) return;
+  refuse(code, device.transportOpened ? "connection closed" : "no connection");
+}
+
+int32_t runWithFlags(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
+  const int32_t result = runCommand(device, row, record, flags);
+  if (result == kFailure) return kFailure;
+  const int32_t flagged = applyFlags(device, flags, kSuccess);
+  // Code 39 hands its own count to the caller when no flag overruled it.
+  return (row.rule == SuccessRule::value && flagged == kSuccess) ? result : flagged;
+}
+
 int32_t dispatch(int32_t code, void* record, int32_t flags) {
   const CommandRow* row = findCommand(code);
   // A code that needs a record and gets none sends nothing.
-  if (row != nullptr && row->handler.needsRecord && record == nullptr) return kFailure;
-  if (!startVerification(theDevice.get(), code, flags)) return kFailure;
-  if (row == nullptr) return kFailure;
+  if (row != nullptr && row->handler.needsRecord && record == nullptr) {
+    return refuse(code, "no record");
+  }
+  if (theDevice) theDevice->refusal.clear();
+  if (!startVerification(theDevice.get(), code, flags)) {
+    if (theDevice) explainFailure(*theDevice, code);
+    return kFailure;
+  }
+  if (row == nullptr) return refuse(code, "unknown code");
   // Without a device only the empty code runs, and only while no flag asks
   // the printer something.
   if (!theDevice) {
@@ -126,29 +172,12 @@ int32_t dispatch(int32_t code, void* record, int32_t flags) {
     return row->code == kEmptyCode && !asksPrinter ? kSuccess : kFailure;
   }
   OnlineFDev& device = *theDevice;
-
-  int32_t result = runCommand(device, *row, record, flags);
-  if (result == kFailure) return kFailure;
-  const int32_t passedThrough = result;
-  result = applyFlags(device, flags, kSuccess);
-  // Code 39 hands its own count to the caller when no flag overruled it.
-  return (row->rule == SuccessRule::value && result == kSuccess) ? passedThrough : result;
+  const int32_t result = runWithFlags(device, *row, record, flags);
+  if (result == kFailure) explainFailure(device, code);
+  return result;
 }
 
 }  // namespace
-
-CommandGroups allCommandGroups() {
-  return CommandGroups{kAllCommandRows, sizeof kAllCommandRows / sizeof kAllCommandRows[0]};
-}
-
-const CommandRow* findCommand(int32_t code) {
-  for (const CommandRows* group : kAllCommandRows) {
-    for (size_t i = 0; i < group->count; ++i) {
-      if (group->rows[i].code == code) return &group->rows[i];
-    }
-  }
-  return nullptr;
-}
 
 }  // namespace tavo
 

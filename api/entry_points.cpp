@@ -41,6 +41,7 @@ int32_t openTransport(OnlineFDev& device, const Settings& settings) {
   prepareLog(device, *transport);
   const int32_t opened = transport->open(settings);
   device.attachTransport(std::move(transport));
+  device.transportOpened = opened == 1;
   return opened == 1 ? 1 : 0;
 }
 

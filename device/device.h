@@ -28,6 +28,7 @@ class OnlineFDev : public BaseFDev {
       transport->close();
       transport.reset();
     }
+    transportOpened = false;
   }
 
   // Makes `next` the device's transport; an earlier one is closed first so
@@ -46,6 +47,13 @@ class OnlineFDev : public BaseFDev {
   int32_t answerTimeoutMs = kDefaultAnswerTimeoutMs;
   int32_t textEncoding = kTextCp1250;
   int32_t initValue;
+  // Whether the open of the attached transport succeeded: a connection that
+  // is gone now was closed, one that never opened was never there.
+  bool transportOpened = false;
+  // Why the command running now refused its record before sending
+  // anything (a count beyond its array); the dispatcher logs it with the
+  // code and clears it before each command.
+  std::string refusal;
 };
 
 // The current device; null until the first tavo_init. It is never destroyed
@@ -57,5 +65,13 @@ extern std::unique_ptr<OnlineFDev>& theDevice;
 // The library's diagnostic message: switches the device's log on and writes
 // a message line when the transport's log is on. 1 when a line was written.
 int32_t logMessage(OnlineFDev& device, const std::string& text);
+
+// A message line written only when the transport's log is on; unlike
+// logMessage it never switches the log on. 1 when a line was written.
+int32_t logNote(OnlineFDev& device, const std::string& text);
+
+// What a command that refuses its record calls: notes `reason` for the
+// dispatcher's log line and returns `result`, the command's failure.
+int32_t refuseRecord(OnlineFDev& device, const std::string& reason, int32_t result);
 
 }  // namespace tavo

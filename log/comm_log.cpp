@@ -41,18 +41,25 @@ std::string timeStamp() {
   return text;
 }
 
+size_t nextSeparator(const std::string& path, size_t from) {
+  for (size_t i = from; i < path.size(); ++i) {
+    if (isPathSeparator(path[i])) return i;
+  }
+  return path.size();
+}
+
 // Every folder of the path from the second component on; the first one is
-// the drive (or, on Linux, the root or a relative first folder).
+// the drive (or, on Linux, the root or a relative first folder). The
+// components are split wherever the system takes a separator, so that
+// "C:/Logs/Till1" is created step by step as "C:\Logs\Till1" is.
 void createFolderChain(const std::string& folder) {
-  const char separator = pathSeparator();
   std::string prefix;
   size_t start = 0;
   int component = 0;
   while (start <= folder.size()) {
-    size_t end = folder.find(separator, start);
-    if (end == std::string::npos) end = folder.size();
+    const size_t end = nextSeparator(folder, start);
     prefix.append(folder, start, end - start);
-    prefix.push_back(separator);
+    prefix.push_back(end < folder.size() ? folder[end] : pathSeparator());
     if (component > 0 && end > start) makeFolder(prefix);
     ++component;
     start = end + 1;
@@ -163,7 +170,10 @@ int32_t CommLog::logOpen(const std::string& requestedFolder) {
   }
   createFolderChain(folderPath);
   errno = 0;
-  file = std::fopen(path.c_str(), "w");
+  // A connection opened in the same second as the one before gets the same
+  // name: its lines follow the earlier ones, whose trace (often of the
+  // connection that lost its answer) must not be lost.
+  file = std::fopen(path.c_str(), "a");
   if (file == nullptr) {
     reportOpenFailure(errno);
     return 0;

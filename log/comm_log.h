@@ -32,8 +32,9 @@ class CommLog {
   // Switches the log on; a log that never had a file gets a new file and
   // the banner line first.
   void logStart();
-  // Opens a new file named by the local time in `folder` (empty: the
-  // system's default folder). Returns 1 on success.
+  // Opens the file named by the local time in `folder` (empty: the
+  // system's default folder), appending to one of that name. Returns 1 on
+  // success.
   int32_t logOpen(const std::string& folder);
   // Writes one line; returns 1 when a line reached the file.
   int32_t logWrite(const void* data, size_t size, LogKind kind);

@@ -6,6 +6,9 @@ namespace tavo {
 
 // The separator between folder components on this system.
 char pathSeparator();
+// Whether the system takes `c` between folder components: Windows takes
+// '/' as well as its own '\\'.
+bool isPathSeparator(char c);
 
 // Where log files go when the caller gave no folder.
 const char* defaultLogFolder();

@@ -119,14 +119,28 @@ int64_t nextInt64(OnlineFDev& device) {
   return field.empty() ? -1 : parseInt64(field);
 }
 
-int64_t nextAmount(OnlineFDev& device) {
-  std::string field = nextField(device);
+namespace {
+
+int64_t amountOf(const std::string& field) {
   if (field.empty()) return -1;
   std::string digits;
   for (char byte : field) {
     if (byte != '.') digits.push_back(byte);
   }
   return parseInt64(digits);
+}
+
+}  // namespace
+
+int64_t nextAmount(OnlineFDev& device) { return amountOf(nextField(device)); }
+
+bool nextWholeAmount(OnlineFDev& device, int64_t& amount) {
+  const size_t start = position(device);
+  const std::string field = nextField(device);
+  amount = amountOf(field);
+  // The byte after the field is what ended it; an answer cut off inside the
+  // field has none.
+  return !field.empty() && start + field.size() < device.answerBuffer.size();
 }
 
 }  // namespace tavo

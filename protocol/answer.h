@@ -36,6 +36,10 @@ int32_t nextInt(OnlineFDev& device);
 // The same for a field that may hold a number beyond 32 bits.
 int64_t nextInt64(OnlineFDev& device);
 int64_t nextAmount(OnlineFDev& device);
+// nextAmount for a field that must be there whole: true only when the field
+// is not empty and a separator or the frame end follows it, false when the
+// answer stops before or inside it (the line dropped in the middle).
+bool nextWholeAmount(OnlineFDev& device, int64_t& amount);
 
 // The decimal conversions behind nextInt and nextAmount.
 int32_t parseInt32(const std::string& field);

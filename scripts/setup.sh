@@ -4,7 +4,8 @@
 # 32-bit Wine to run the Windows build, GoogleTest, Google Benchmark, socat,
 # pkg-config, the LLVM tools that make and test the MSVC import library, and
 # for the language bindings' tests Python's pycparser, Mono's C# compiler and
-# runtime, and Free Pascal.
+# runtime, and Free Pascal; and the header-only CLI11 and nlohmann/json that
+# the command-line tool is built with (natively and for Windows).
 # Run as root. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -23,6 +24,7 @@ PACKAGES=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
   python3 python3-pycparser mono-mcs mono-runtime fp-compiler fp-units-rtl
+  nlohmann-json3-dev libcli11-dev
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

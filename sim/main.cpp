@@ -1,7 +1,6 @@
 // tavo-sim: a virtual fiscal printer for tests, demos and POS development.
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,18 +12,19 @@
 #include "core/bytes.h"
 #include "core/control.h"
 #include "core/faults.h"
+#include "core/net.h"
 #include "core/paper_roll.h"
 #include "core/printer_model.h"
+#include "core/process.h"
 #include "core/server.h"
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
 
-void requestStop(int) { stopRequested = true; }
-
 struct Options {
   std::optional<int> tcpPort;
+  std::string bindAddress = "127.0.0.1";
   bool pty = false;
   std::optional<int> controlPort;
   std::string paperFile;
@@ -43,7 +43,11 @@ void printHelp() {
       "\n"
       "Connection:\n"
       "  --tcp PORT            listen on 127.0.0.1:PORT (0 picks a free port) and print\n"
-      "                        \"listening on 127.0.0.1:PORT\" as the first line\n"
+      "                        \"listening on ADDRESS:PORT\" as the first line\n"
+      "  --bind ADDRESS        listen on this IPv4 address instead of 127.0.0.1, e.g. the\n"
+      "                        machine's own address or 0.0.0.0 (every network), so that\n"
+      "                        a till on another machine can reach the printer; the\n"
+      "                        control channel stays on 127.0.0.1\n"
       "  --pty                 create a pseudo-terminal and print \"serial on PATH\",\n"
       "                        the device a serial transport opens\n"
       "  --control PORT        also listen for control commands on 127.0.0.1:PORT\n"
@@ -121,6 +125,8 @@ bool takeValueOption(const std::string& option, const char* value, Options& opti
     const auto port = portValue(value);
     if (!port) return fail("not a port: " + std::string(value));
     (option == "--tcp" ? options.tcpPort : options.controlPort) = *port;
+  } else if (option == "--bind") {
+    options.bindAddress = value;
   } else if (option == "--paper") {
     options.paperFile = value;
   } else if (option == "--fail-next") {
@@ -144,8 +150,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.pty = true;
     } else if (option == "--verbose") {
       options.verbose = true;
-    } else if (option == "--tcp" || option == "--control" || option == "--paper" ||
-               option == "--fail-next" || option == "--fail-on") {
+    } else if (option == "--tcp" || option == "--bind" || option == "--control" ||
+               option == "--paper" || option == "--fail-next" || option == "--fail-on") {
       if (at + 1 >= argc) return fail(option + " needs a value");
       if (!takeValueOption(option, argv[++at], options)) return false;
     } else {
@@ -179,8 +185,8 @@ bool openEndpoints(const Options& options, tavo_sim::SimServer& server,
     model.identity().portName = "RS232";
     std::printf("serial on %s\n", server.ptyPath().c_str());
   } else {
-    if (!server.listenTcp(*options.tcpPort, error)) return fail(error);
-    std::printf("listening on 127.0.0.1:%d\n", server.printerPort());
+    if (!server.listenTcp(options.bindAddress, *options.tcpPort, error)) return fail(error);
+    std::printf("listening on %s:%d\n", options.bindAddress.c_str(), server.printerPort());
   }
   std::fflush(stdout);
   if (options.controlPort) {
@@ -197,9 +203,13 @@ int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) return 2;
 
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGTERM, requestStop);
-  std::signal(SIGINT, requestStop);
+  tavo_sim::useBinaryStandardOutput();
+  tavo_sim::installStopHandlers(&stopRequested);
+  std::string networkError;
+  if (!tavo_sim::startNetworking(networkError)) {
+    fail(networkError);
+    return 1;
+  }
 
   tavo_sim::Faults faults;
   tavo_sim::PaperRoll paper;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace tavo {
 
@@ -12,6 +13,7 @@ void ByteQueue::push(const uint8_t* bytes, size_t count) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     bytes_.insert(bytes_.end(), bytes, bytes + count);
+    updateWatched();
   }
   notEmpty_.notify_one();
 }
@@ -21,6 +23,7 @@ uint8_t ByteQueue::pop() {
   notEmpty_.wait(lock, [this] { return !bytes_.empty(); });
   const uint8_t byte = bytes_.front();
   bytes_.pop_front();
+  updateWatched();
   return byte;
 }
 
@@ -30,6 +33,7 @@ size_t ByteQueue::popUpTo(uint8_t* out, size_t count) {
   const auto end = bytes_.begin() + static_cast<std::ptrdiff_t>(taken);
   std::copy(bytes_.begin(), end, out);
   bytes_.erase(bytes_.begin(), end);
+  updateWatched();
   return taken;
 }
 
@@ -41,6 +45,7 @@ size_t ByteQueue::size() const {
 void ByteQueue::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   bytes_.clear();
+  updateWatched();
 }
 
 bool ByteQueue::waitForBytes(int32_t timeoutMs) {
@@ -57,6 +62,7 @@ void ByteQueue::shut() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     shut_ = true;
+    updateWatched();
   }
   notEmpty_.notify_all();
 }
@@ -65,14 +71,26 @@ void ByteQueue::reopen() {
   std::lock_guard<std::mutex> lock(mutex_);
   shut_ = false;
   ended_ = false;
+  updateWatched();
 }
 
 void ByteQueue::setEnded(bool ended) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ended_ = ended;
+    updateWatched();
   }
   notEmpty_.notify_all();
+}
+
+bool ByteQueue::watchForBytes(std::chrono::microseconds limit) const {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (watched_.load() == 0) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !bytes_.empty();
 }
 
 bool ByteQueue::ended() const {

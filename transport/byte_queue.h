@@ -4,6 +4,8 @@
 // queue's own lock, so a producer and a consumer can use it at once, and a
 // consumer can sleep on it until bytes come instead of looking again and
 // again.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,11 @@ class ByteQueue {
   // (setEnded), or the queue is shut; at most `timeoutMs`, or without a
   // limit when it is negative. True when bytes are queued.
   bool waitForBytes(int32_t timeoutMs);
+  // Watches the queue without sleeping for at most `limit`: true as soon as
+  // bytes are queued, false when the time passed or the wait is over for
+  // another reason. A sleeping thread takes tens of microseconds to wake,
+  // longer than a printer on a fast line needs to answer.
+  bool watchForBytes(std::chrono::microseconds limit) const;
   // Ends every wait now, and every later one at once, until reopen().
   void shut();
   void reopen();
@@ -43,12 +50,17 @@ class ByteQueue {
 
  private:
   bool waitOver() const { return !bytes_.empty() || shut_ || ended_; }
+  // Called under the lock after every change.
+  void updateWatched() { watched_.store(bytes_.size() + (shut_ || ended_ ? 1 : 0)); }
 
   mutable std::mutex mutex_;
   std::condition_variable notEmpty_;
   std::deque<uint8_t> bytes_;
   bool shut_ = false;
   bool ended_ = false;
+  // The number of bytes queued, or anything nonzero when the wait is over:
+  // read without the lock by watchForBytes.
+  std::atomic<size_t> watched_{0};
 };
 
 }  // namespace tavo

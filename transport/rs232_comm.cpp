@@ -16,6 +16,7 @@ int32_t RS232Comm::open(const SerialSettings& settings) {
   const std::string name = serial::portNameOf(settings);
   if (!port_.open(name)) {
     logMessageLine("Port open ERROR");
+    logMessageLine(serial::refusalLine("Open", name, port_.lastError()));
     return 0;
   }
   logMessageLine("Port open OK");

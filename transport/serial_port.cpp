@@ -3,7 +3,9 @@
 #include "transport/serial_port.h"
 
 #include <cstdint>
+#include <cstdio>
 
+#include "platform/system_error.h"
 #include "protocol/bounded_text.h"
 
 namespace tavo {
@@ -66,17 +68,28 @@ uint32_t SerialPort::readWaitMs(int32_t count) const {
   return total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
 }
 
+std::string refusalLine(const char* step, const std::string& portName, long error) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "%s ERROR portname: %s error %ld: %s", step, portName.c_str(),
+                error, systemErrorText(error).c_str());
+  return text;
+}
+
+namespace {
+
+bool refuseSetUp(SerialPort& port, const SerialSettings& settings, const MessageLog& logMessage) {
+  logMessage(refusalLine("Setup", portNameOf(settings), port.lastError()));
+  port.close();
+  return false;
+}
+
+}  // namespace
+
 bool setUpPort(SerialPort& port, const SerialSettings& settings, const std::string& parameterLine,
                const MessageLog& logMessage) {
-  if (!port.configure(lineSettingsOf(settings))) {
-    port.close();
-    return false;
-  }
+  if (!port.configure(lineSettingsOf(settings))) return refuseSetUp(port, settings, logMessage);
   logMessage(parameterLine);
-  if (!port.setTimeouts(portTimeoutsOf(settings))) {
-    port.close();
-    return false;
-  }
+  if (!port.setTimeouts(portTimeoutsOf(settings))) return refuseSetUp(port, settings, logMessage);
   return true;
 }
 

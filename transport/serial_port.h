@@ -81,6 +81,10 @@ class SerialPort {
   uint32_t readWaitMs(int32_t count) const;
   // Bytes written within the write time-outs; 0 on an error.
   int32_t write(const uint8_t* data, int32_t count);
+  // What the port takes at once, without waiting for room or for the
+  // printer's handshake; 0 when it takes nothing now or cannot be asked
+  // without a wait.
+  int32_t writeNow(const uint8_t* data, int32_t count);
   // Discards what arrived and was not read yet; output is left alone.
   bool purgeInput();
   // Releases the port; it is marked closed whatever the system says.
@@ -90,8 +94,21 @@ class SerialPort {
   void interrupt();
 
   bool isOpen() const { return handle_ != kClosed; }
+  // The system's error number of the last open or set-up step that failed
+  // (errno on Linux, GetLastError on Windows), for the log line that says
+  // why the port was refused.
+  long lastError() const { return error_; }
+  // The system's handle of the open port (a file descriptor on Linux, a
+  // HANDLE on Windows), for tests that read the port's settings back from
+  // the system itself.
+  std::intptr_t systemHandle() const { return handle_; }
 
  private:
+  bool failWith(long error) {
+    error_ = error;
+    return false;
+  }
+
   static constexpr std::intptr_t kClosed = -1;  // Windows' invalid-handle value too
 
   std::intptr_t handle_ = kClosed;
@@ -102,13 +119,20 @@ class SerialPort {
   std::intptr_t wake_ = kClosed;
   std::atomic<bool> interrupted_{false};
   Use use_ = Use::oneThread;
+  long error_ = 0;
 };
 
 using MessageLog = std::function<void(const std::string&)>;
 
+// "Open ERROR portname: COM3 error 2: The system cannot find the file
+// specified." for `step` "Open": which port was refused, and the system's
+// reason for `error`.
+std::string refusalLine(const char* step, const std::string& portName, long error);
+
 // The set-up both serial transports run once the port is open: speed,
 // framing and flow control, then the parameter line (only when those took),
-// then the time-outs. A failed step closes the port again, without a line.
+// then the time-outs. A failed step closes the port again and writes the
+// "Setup ERROR" line with the port and the system's reason instead.
 bool setUpPort(SerialPort& port, const SerialSettings& settings, const std::string& parameterLine,
                const MessageLog& logMessage);
 

@@ -15,9 +15,14 @@ void startup();
 long lastError();
 
 SocketHandle createTcpSocket();
+// What connectTo reports for a host text that is no dotted IPv4 address.
+constexpr long kNotAnAddress = -1;
+
 // Connects to a dotted-decimal IPv4 address; no name lookup. Gives up after
-// `timeoutMs` instead of the system's much longer default.
-bool connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs);
+// `timeoutMs` instead of the system's much longer default. 0 when connected;
+// otherwise why not: the socket library's error code (its time-out code
+// when the time ran out) or kNotAnAddress.
+long connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs);
 bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds);
 // True when data (or the peer's close) can be received within `milliseconds`.
 bool waitReadable(SocketHandle socket, int32_t milliseconds);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/system_error.h"
 #include "protocol/bounded_text.h"
 
 namespace tavo {
@@ -13,6 +14,21 @@ constexpr int32_t kDefaultConnectTimeoutMs = 5000;
 // A purge takes what has arrived, not a stream that never ends: at most
 // this many blocks.
 constexpr int kMaxPurgeBlocks = 64;
+
+// "Connect ERROR hostname:192.168.1.50 port: 6001 error 111: Connection
+// refused": where the connection was to go and the system's reason.
+std::string connectErrorLine(const std::string& host, int32_t port, long error) {
+  char text[1024];
+  if (error == net::kNotAnAddress) {
+    std::snprintf(text, sizeof text,
+                  "Connect ERROR hostname:%s port: %d: not a dotted IPv4 address", host.c_str(),
+                  static_cast<int>(port));
+  } else {
+    std::snprintf(text, sizeof text, "Connect ERROR hostname:%s port: %d error %ld: %s",
+                  host.c_str(), static_cast<int>(port), error, systemErrorText(error).c_str());
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -35,8 +51,12 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
   const uint16_t port = static_cast<uint16_t>(settings.port & 0xFFFF);
   const int32_t connectTimeoutMs =
       settings.answerTimeoutMs > 0 ? settings.answerTimeoutMs : kDefaultConnectTimeoutMs;
-  connected_ = net::connectTo(socket_, host.c_str(), port, connectTimeoutMs);
-  if (!connected_) return 0;
+  const long error = net::connectTo(socket_, host.c_str(), port, connectTimeoutMs);
+  connected_ = error == 0;
+  if (!connected_) {
+    logMessageLine(connectErrorLine(host, settings.port, error));
+    return 0;
+  }
 
   net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs);
   char text[256];

@@ -1,5 +1,6 @@
 #include "transport/thread_rs232_comm.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@ int32_t ThreadRS232Comm::open(const SerialSettings& settings) {
   const std::string name = serial::portNameOf(settings);
   if (!port_.open(name, serial::SerialPort::Use::readerAndWriterThreads)) {
     logMessageLine("Port Open ERROR");
+    logMessageLine(serial::refusalLine("Open", name, port_.lastError()));
     return 0;
   }
   logMessageLine("Port Open OK");
@@ -90,20 +92,35 @@ int32_t ThreadRS232Comm::read(uint8_t* buffer, int32_t count) {
   return handOutHeld(buffer, count);
 }
 
+// A printer that answers at once is caught while the queue is watched; one
+// that takes longer is waited for asleep.
 InputWait ThreadRS232Comm::waitForInput(int32_t timeoutMs) {
   if (!input.empty()) return InputWait::ready;
   if (!port_.isOpen()) return InputWait::closed;
+  const auto limit = std::chrono::microseconds(timeoutMs > 0 ? timeoutMs * 1000LL : 0);
+  if (inputQueue.watchForBytes(std::min(kAnswerWatch, limit))) return InputWait::ready;
   if (inputQueue.waitForBytes(timeoutMs > 0 ? timeoutMs : 0)) return InputWait::ready;
   return inputQueue.ended() ? InputWait::closed : InputWait::timedOut;
 }
 
-// The whole frame goes into the queue in one step, so the writer finds it
-// whole and sends it in one port write.
+// A frame goes out at once when the writer is idle: waking the writer
+// would cost more than the frame takes to write, and a write that finds
+// no room returns at once. What the port does not take now goes into the
+// queue in one step, so the writer finds it whole and sends it in one
+// port write; the caller never waits for the port.
 int32_t ThreadRS232Comm::write(const uint8_t* data, int32_t count) {
   if (!port_.isOpen() || count <= 0) return 0;
-  outputQueue.push(data, static_cast<size_t>(count));
+  const size_t sent = writeThrough(data, count);
+  if (sent < static_cast<size_t>(count)) outputQueue.push(data + sent, count - sent);
   logData(data, count, LogKind::sent);
   return count;
+}
+
+size_t ThreadRS232Comm::writeThrough(const uint8_t* data, int32_t count) {
+  std::unique_lock<std::mutex> writing(portWrite_, std::try_to_lock);
+  if (!writing.owns_lock() || outputQueue.size() > 0) return 0;
+  const int32_t sent = port_.writeNow(data, count);
+  return sent > 0 ? static_cast<size_t>(sent) : 0;
 }
 
 int32_t ThreadRS232Comm::purge() {
@@ -147,6 +164,9 @@ void ThreadRS232Comm::writerLoop() {
   std::vector<uint8_t> batch(kBatchCapacity);
   while (!stopping()) {
     if (!outputQueue.waitForBytes(-1)) continue;
+    // Taken and written under portWrite_, so that a frame the caller writes
+    // through can never overtake a batch already taken.
+    std::lock_guard<std::mutex> writing(portWrite_);
     const size_t taken = outputQueue.popUpTo(batch.data(), batch.size());
     if (taken > 0 && !stopping()) port_.write(batch.data(), static_cast<int32_t>(taken));
   }

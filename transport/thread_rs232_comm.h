@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,9 @@ class ThreadRS232Comm : public BaseComm {
  public:
   // The writer sends at most this many bytes in one port write.
   static constexpr size_t kBatchCapacity = 10240;
+  // How long a wait for input watches the queue before it sleeps: about the
+  // time a printer on a fast line takes to answer a request.
+  static constexpr std::chrono::microseconds kAnswerWatch{250};
 
   ThreadRS232Comm();
   ~ThreadRS232Comm() override;
@@ -41,6 +45,9 @@ class ThreadRS232Comm : public BaseComm {
   // would, unless the transport stops first.
   void pauseAfterFailedRead();
   bool stopping() const { return stop_.load() == 1; }
+  // Sends what the port takes at once, on the caller's thread, when the
+  // writer is idle and nothing queued waits before it; how many bytes.
+  size_t writeThrough(const uint8_t* data, int32_t count);
 
   ByteQueue inputQueue;
   ByteQueue outputQueue;
@@ -48,6 +55,9 @@ class ThreadRS232Comm : public BaseComm {
   // Written by the caller's thread, polled by both port threads.
   std::atomic<int32_t> stop_{1};
   std::mutex stopMutex_;
+  // Held by whoever writes to the port: the writer from taking a batch
+  // until it is written, the caller while it writes through.
+  std::mutex portWrite_;
   std::condition_variable stopped_;
   std::thread writer_;
   std::thread reader_;

@@ -20,7 +20,7 @@ constexpr size_t kBlock = 64 * 1024;
 class RawTcp : public RawLine {
  public:
   explicit RawTcp(uint16_t port) : socket_(tavo::net::createTcpSocket()) {
-    if (socket_ != kInvalidSocket && !tavo::net::connectTo(socket_, "127.0.0.1", port, 3000)) {
+    if (socket_ != kInvalidSocket && tavo::net::connectTo(socket_, "127.0.0.1", port, 3000) != 0) {
       tavo::net::closeSocket(socket_);
       socket_ = kInvalidSocket;
     }
@@ -134,7 +134,7 @@ void RecordingProxy::run() {
   const std::intptr_t client = platform::acceptClient(listener_, 10000);
   if (client == kInvalidSocket) return;
   const tavo::net::SocketHandle printer = tavo::net::createTcpSocket();
-  if (!tavo::net::connectTo(printer, "127.0.0.1", printerPort_, 3000)) {
+  if (tavo::net::connectTo(printer, "127.0.0.1", printerPort_, 3000) != 0) {
     tavo::net::closeSocket(client);
     tavo::net::closeSocket(printer);
     return;
@@ -164,7 +164,7 @@ void RecordingProxy::run() {
 }
 
 Control::Control(uint16_t port) : socket_(tavo::net::createTcpSocket()) {
-  if (socket_ != kInvalidSocket && !tavo::net::connectTo(socket_, "127.0.0.1", port, 3000)) {
+  if (socket_ != kInvalidSocket && tavo::net::connectTo(socket_, "127.0.0.1", port, 3000) != 0) {
     tavo::net::closeSocket(socket_);
     socket_ = kInvalidSocket;
   }

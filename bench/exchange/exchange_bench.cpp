@@ -1,7 +1,8 @@
 // How soon the library's calls return, against a minimal raw client that
 // exchanges the same bytes with the same virtual printer in the same run:
 // a query whose answer comes after 0, 5, 30 and 200 ms, an identification
-// query, a verified receipt of 20 lines, an answer of 262,144 bytes, and
+// query, a verified receipt of 20 lines, an answer of 262,144 bytes, the
+// readout of an electronic document of 262,143 characters, and
 // the processor time spent waiting out a silent printer and with the port
 // open and idle. Every transport the environment names is measured; the
 // table at the end gives the medians, the ratios and the targets.
@@ -38,6 +39,10 @@ constexpr int32_t kSilentTimeoutMs = 3000;
 constexpr int kIdleMs = 3000;
 constexpr size_t kLongAnswerBytes = 262144;
 constexpr int kReceiptLines = 20;
+constexpr int32_t kLargestEDocument = 262143;
+// Calls made on a fresh connection before the timed ones: the first few
+// also pay for the printer getting used to the new connection.
+constexpr int kWarmUpCalls = 10;
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -96,6 +101,18 @@ bool verifiedReceipt() {
   end.total = total;
   std::strcpy(end.firstLine, "Dziekujemy");
   return tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0) == TAVO_OK;
+}
+
+// The electronic copy of receipt 1, which the printer was made to fill to
+// the 262,143 characters one answer carries: codes 86 and 87.
+bool largestEDocument() {
+  static EDocRecord record;
+  std::memset(&record, 0, sizeof record);
+  record.number1 = 1;  // a receipt
+  record.number2 = 1;  // number 1
+  return tavo_ioctrl(TAVO_CODE_EDOC_REQUEST, &record, 0, 0) == TAVO_OK &&
+         tavo_ioctrl(TAVO_CODE_EDOC_READ, &record, 0, 0) == TAVO_OK && record.status == 0 &&
+         record.number4 == kLargestEDocument;
 }
 
 // --- The transports ---------------------------------------------------------
@@ -163,8 +180,11 @@ std::string milliseconds(double value) {
 
 class Bench {
  public:
-  Bench(Conversation identification, Conversation receipt, bool wine)
-      : identification_(std::move(identification)), receipt_(std::move(receipt)), wine_(wine) {}
+  Bench(Conversation identification, Conversation receipt, Conversation eDocument, bool wine)
+      : identification_(std::move(identification)),
+        receipt_(std::move(receipt)),
+        eDocument_(std::move(eDocument)),
+        wine_(wine) {}
 
   void measure(const Transport& transport) {
     std::printf("measuring %s ...\n", transport.name.c_str());
@@ -173,6 +193,8 @@ class Bench {
     ratioRow(transport, "identification query", 50, identificationQuery, identification_, {1.1, 0});
     ratioRow(transport, "verified receipt, 20 lines", 25, verifiedReceipt, receipt_, {1.1, 0});
     longAnswer(transport);
+    ratioRow(transport, "e-document of 262,143 characters", 4, largestEDocument, eDocument_,
+             {2.0, 3.0});
     silentCpu(transport);
     idleCpu(transport);
   }
@@ -203,11 +225,11 @@ class Bench {
   static std::vector<double> timed(int calls, const std::function<bool()>& body,
                                    const std::function<void()>& before) {
     std::vector<double> times;
-    for (int i = 0; i < calls + 2; ++i) {
+    for (int i = 0; i < calls + kWarmUpCalls; ++i) {
       if (before) before();
       const auto start = Clock::now();
       if (!body()) std::printf("  a call failed\n");
-      if (i >= 2) times.push_back(msSince(start));
+      if (i >= kWarmUpCalls) times.push_back(msSince(start));
     }
     return times;
   }
@@ -241,7 +263,7 @@ class Bench {
   static Medians measurePair(const Transport& transport, int callsPerRound,
                              const std::function<bool()>& body, const Conversation& conversation,
                              const std::function<void()>& before = nullptr) {
-    constexpr int kRounds = 4;
+    constexpr int kRounds = 8;
     std::vector<double> library;
     std::vector<double> raw;
     for (int round = 0; round < kRounds; ++round) {
@@ -329,6 +351,7 @@ class Bench {
 
   Conversation identification_;
   Conversation receipt_;
+  Conversation eDocument_;
   bool wine_;
   std::vector<Row> rows_;
 };
@@ -361,11 +384,17 @@ int main() {
   tcpControl.command("reset");
   serialControl.command("reset");
 
+  // Receipt 1 of each printer gets the largest electronic copy.
+  tcpControl.command("edoc-size " + std::to_string(kLargestEDocument));
+  if (openTcp(tcpPort, kAnswerTimeoutMs)) verifiedReceipt();
+  tavo_close();
+
   const Conversation identification = record(tcpPort, identificationQuery);
   const Conversation receipt = record(tcpPort, verifiedReceipt);
-  if (identification.size() != 1 || receipt.empty()) {
-    std::fprintf(stderr, "could not record the exchanges through the proxy (%zu, %zu steps)\n",
-                 identification.size(), receipt.size());
+  const Conversation eDocument = record(tcpPort, largestEDocument);
+  if (identification.size() != 1 || receipt.empty() || eDocument.empty()) {
+    std::fprintf(stderr, "could not record the exchanges through the proxy (%zu, %zu, %zu steps)\n",
+                 identification.size(), receipt.size(), eDocument.size());
     return 2;
   }
 
@@ -376,6 +405,9 @@ int main() {
   const std::string serialDevice = environment("TAVO_SIM_SERIAL_DEVICE");
   const std::string rawName = underWine() || serialDevice.empty() ? serialPort : serialDevice;
   if (!serialPort.empty() && serialControl.connected()) {
+    serialControl.command("edoc-size " + std::to_string(kLargestEDocument));
+    if (openSerial(serialPort, 0, kAnswerTimeoutMs)) verifiedReceipt();
+    tavo_close();
     for (int32_t threaded : {0, 1}) {
       transports.push_back(
           {threaded ? "threaded serial" : "direct serial",
@@ -384,7 +416,7 @@ int main() {
     }
   }
 
-  Bench bench(identification, receipt, underWine());
+  Bench bench(identification, receipt, eDocument, underWine());
   for (const Transport& transport : transports) bench.measure(transport);
   const bool met = bench.print();
   return met ? 0 : 1;

@@ -329,7 +329,8 @@ namespace Tavo
         /// errorQuery: after a successful command, ask the printer (ENQ) whether it
         /// executed it; when not, fetch its error code, translate it into the Polish
         /// message of the last-error record and, when the code has a message, return
-        /// the code instead of 0 or -1.
+        /// the code instead of 0 or -1. A printer that answers neither ENQ nor the
+        /// error query confirmed nothing: the call returns -1.
         /// </summary>
         ErrorQuery = 2,
         /// <summary>

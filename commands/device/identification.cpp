@@ -1,5 +1,7 @@
 #include "commands/device/identification.h"
 
+#include <iterator>
+
 #include "protocol/answer.h"
 #include "protocol/bounded_text.h"
 #include "protocol/encoding.h"
@@ -34,8 +36,10 @@ int32_t readIdentification(OnlineFDev& device, PrinterVersion& record) {
   return 1;
 }
 
-int32_t readTotals(OnlineFDev& device, TotalsAnswer& record) {
-  if (!readTaggedAnswer(device, "#X")) return 0;
+namespace {
+
+// The fields after "#X"; true when the booked amounts all came whole.
+bool readTotalsFields(OnlineFDev& device, TotalsAnswer& record) {
   record.number1 = nextInt(device);
   record.number2 = nextInt(device);
   record.number3 = nextInt(device);
@@ -47,10 +51,29 @@ int32_t readTotals(OnlineFDev& device, TotalsAnswer& record) {
   record.number8 = nextInt(device);
   for (int32_t& amount : record.amounts1) amount = static_cast<int32_t>(nextAmount(device));
   record.number9 = nextInt(device);
-  for (int32_t& amount : record.amounts2) amount = static_cast<int32_t>(nextAmount(device));
+  bool bookedWhole = true;
+  for (size_t i = 0; i < std::size(record.amounts2); ++i) {
+    int64_t amount = 0;
+    const bool whole = nextWholeAmount(device, amount);
+    record.amounts2[i] = static_cast<int32_t>(amount);
+    if (i < kBookedAmounts && !whole) bookedWhole = false;
+  }
   copyToField(record.uniqueNumber,
               fieldUntil(device, static_cast<char>(kEsc)).substr(0, kUniqueNumberLength));
+  return bookedWhole;
+}
+
+}  // namespace
+
+int32_t readTotals(OnlineFDev& device, TotalsAnswer& record) {
+  if (!readTaggedAnswer(device, "#X")) return 0;
+  readTotalsFields(device, record);
   return 1;
+}
+
+int32_t readBookedTotals(OnlineFDev& device, TotalsAnswer& record) {
+  if (!readTaggedAnswer(device, "#X")) return 0;
+  return readTotalsFields(device, record) ? 1 : 0;
 }
 
 int32_t readFiscalMemory(OnlineFDev& device, FiscalMemoryInfo& record) {

@@ -1,6 +1,7 @@
 #include "commands/reports/custom_reports.h"
 
 #include <iterator>
+#include <string>
 
 #include "protocol/frame_fields.h"
 
@@ -72,7 +73,12 @@ int32_t sendFReport(OnlineFDev& device, FReportRequest& record) {
 }
 
 int32_t sendMReport(OnlineFDev& device, MReportRequest& record) {
-  if (record.cCount > kMaxMReportCCount) return 0;
+  if (record.cCount > kMaxMReportCCount) {
+    return refuseRecord(
+        device,
+        "cCount " + std::to_string(record.cCount) + " beyond " + std::to_string(kMaxMReportCCount),
+        0);
+  }
   const size_t aTaken = entriesTaken(record.aCount, std::size(record.aTexts));
   const size_t bTaken = entriesTaken(record.bCount, std::size(record.bTexts));
   const size_t cTaken = entriesTaken(record.cCount, std::size(record.cTexts));

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kSelectReceiptTotals = 0;
 constexpr int32_t kSelectInvoiceTotals = 1;
-constexpr size_t kSummedAmounts = 7;
 
 enum class AdjustmentKind : int32_t {
   none = 0,
@@ -32,7 +31,7 @@ bool readTotalsAnswer(OnlineFDev& device, int32_t selector, int32_t (*request)(O
   std::memset(&answer, 0, sizeof answer);
   sendTotalsSelector(device, selector);
   request(device);
-  return readTotals(device, answer) == 1;
+  return readBookedTotals(device, answer) == 1;
 }
 
 // Base amount and adjustment by the closing kinds; false for an unknown
@@ -43,30 +42,22 @@ bool adjustedAmount(int32_t kind, int64_t base, int64_t second, int64_t& amount)
       amount = base;
       return true;
     case AdjustmentKind::discountPercent:
-      amount = wrappingSubtract(base, roundedPart(base, second));
+      amount = wrappingDifference(base, roundedPart(base, second));
       return true;
     case AdjustmentKind::markupPercent:
-      amount = wrappingAdd(base, roundedPart(base, second));
+      amount = wrappingSum(base, roundedPart(base, second));
       return true;
     case AdjustmentKind::discountAmount:
-      amount = wrappingSubtract(base, second);
+      amount = wrappingDifference(base, second);
       return true;
     case AdjustmentKind::markupAmount:
-      amount = wrappingAdd(base, second);
+      amount = wrappingSum(base, second);
       return true;
   }
   return false;
 }
 
 }  // namespace
-
-int64_t wrappingAdd(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
-int64_t wrappingSubtract(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
 
 int64_t roundedPart(int64_t amount, int64_t rate) {
   const int64_t product =
@@ -76,6 +67,14 @@ int64_t roundedPart(int64_t amount, int64_t rate) {
   return remainder >= 5000 ? quotient + 1 : quotient;
 }
 
+int64_t wrappingSum(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+int64_t wrappingDifference(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+
 int64_t receiptTotals(OnlineFDev& device) {
   TotalsAnswer answer;
   if (!readTotalsAnswer(device, kSelectReceiptTotals, sendReceiptTotalsRequest, answer)) {
@@ -83,7 +82,7 @@ int64_t receiptTotals(OnlineFDev& device) {
   }
   // The printer keeps receipt totals in 32 bits; the sum wraps the same way.
   uint32_t sum = 0;
-  for (size_t i = 0; i < kSummedAmounts; ++i) sum += static_cast<uint32_t>(answer.amounts2[i]);
+  for (size_t i = 0; i < kBookedAmounts; ++i) sum += static_cast<uint32_t>(answer.amounts2[i]);
   return static_cast<int32_t>(sum);
 }
 
@@ -93,7 +92,7 @@ int64_t invoiceTotals(OnlineFDev& device) {
     return kTotalsUnreadable;
   }
   int64_t sum = 0;
-  for (size_t i = 0; i < kSummedAmounts; ++i) sum += answer.amounts2[i];
+  for (size_t i = 0; i < kBookedAmounts; ++i) sum += answer.amounts2[i];
   return sum;
 }
 
@@ -132,8 +131,7 @@ bool endTotalsMatch(OnlineFDev& device, TransactionState& state, TotalsReader re
 }
 
 bool totalsGrewBy(OnlineFDev& device, TransactionState& state, TotalsReader read, int64_t amount) {
-  state.expectedTotal =
-      static_cast<int64_t>(static_cast<uint64_t>(state.startTotal) + static_cast<uint64_t>(amount));
+  state.expectedTotal = wrappingSum(state.startTotal, amount);
   const bool grew = endTotalsMatch(device, state, read, kTotalsAttempts);
   state.endTotal = 0;
   return grew;
@@ -147,11 +145,11 @@ bool receiptEndAmount(const ReceiptEnd& end, int64_t& amount) {
   }
   if (end.discountKind == 1 || end.discountRate != 0) {
     const int64_t rate = end.amount3 > 0 ? static_cast<int32_t>(end.amount3) : end.discountRate;
-    amount = wrappingSubtract(end.total, roundedPart(end.total, rate));
+    amount = wrappingDifference(end.total, roundedPart(end.total, rate));
     return true;
   }
   if (end.discountKind == 2) {
-    amount = wrappingAdd(end.total, roundedPart(end.total, end.amount3));
+    amount = wrappingSum(end.total, roundedPart(end.total, end.amount3));
     return true;
   }
   return false;

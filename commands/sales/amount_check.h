@@ -26,13 +26,13 @@ extern const char* const kNoStartTotalsMessage;  // "Brak danych porównania kwo
 extern const char* const kNoTotalsMessage;       // "Brak danych porównania kwoty"
 extern const char* const kTotalsDifferMessage;   // "Błąd porównania kwoty"
 
-// Sums and differences of amounts: absurd caller amounts and printer totals
-// wrap in 64 bits instead of overflowing.
-int64_t wrappingAdd(int64_t a, int64_t b);
-int64_t wrappingSubtract(int64_t a, int64_t b);
-
 // Rounds half up for a non-negative product and toward zero otherwise.
 int64_t roundedPart(int64_t amount, int64_t rateHundredthsOfPercent);
+
+// Sums of the caller's amounts wrap in 64 bits as the printer's do: an
+// absurd amount gives a total that cannot match, never an overflow.
+int64_t wrappingSum(int64_t a, int64_t b);
+int64_t wrappingDifference(int64_t a, int64_t b);
 
 // The sum of the seven booked amounts the printer reports; -1 when the
 // answer cannot be read. Receipts sum in 32 bits as the printer does.
@@ -61,7 +61,7 @@ bool endTotalsMatch(OnlineFDev& device, TransactionState& state, TotalsReader re
                     int32_t attempts);
 
 // A whole document's check: sets expectedTotal to startTotal + `amount`
-// (wrapping, as absurd caller amounts must not overflow), then compares
+// (wrapping), then compares
 // as endTotalsMatch does with up to kTotalsAttempts reads. endTotal is 0
 // afterwards.
 bool totalsGrewBy(OnlineFDev& device, TransactionState& state, TotalsReader read, int64_t amount);

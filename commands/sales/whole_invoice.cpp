@@ -1,5 +1,7 @@
 #include "commands/sales/whole_invoice.h"
 
+#include <string>
+
 #include "commands/sales/amount_check.h"
 #include "commands/sales/invoice.h"
 #include "commands/sales/receipt.h"
@@ -40,7 +42,12 @@ bool sendClosing(OnlineFDev& device, WholeInvoice& record, LastError& lastError)
 }  // namespace
 
 int32_t printWholeInvoice(OnlineFDev& device, WholeInvoice& record, TransactionState& state) {
-  if (record.lineCount > kWholeInvoiceMaxLines) return kFailure;
+  if (record.lineCount > kWholeInvoiceMaxLines) {
+    return refuseRecord(device,
+                        "lineCount " + std::to_string(record.lineCount) + " beyond its " +
+                            std::to_string(kWholeInvoiceMaxLines) + " entries",
+                        kFailure);
+  }
   clear(state);
   state.invoiceMode = 1;
   state.startTotal = awaitStartTotals(device, invoiceTotals);

@@ -25,11 +25,6 @@ enum ClosingKind : int32_t { receiptEndClosing = 0, transactionEndClosing = 1, e
 constexpr int32_t kCompactListMode = 3;
 constexpr int64_t kQuantityUnit = 100000000;
 
-// Amounts are the caller's; absurd ones wrap instead of overflowing.
-int64_t wrappingSum(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
 template <size_t N>
 int64_t entrySum(const AmountEntry (&entries)[N], int32_t count) {
   int64_t sum = 0;
@@ -39,11 +34,23 @@ int64_t entrySum(const AmountEntry (&entries)[N], int32_t count) {
   return sum;
 }
 
-bool countsFit(const WholeReceipt& record) {
-  return record.lineCount <= kWholeReceiptMaxLines &&
-         record.entryCountA <= kWholeReceiptMaxEntries &&
-         record.entryCountB <= kWholeReceiptMaxEntries &&
-         record.wRecordCount <= kWholeReceiptMaxWRecords;
+// "lineCount 201 beyond its 200 entries": the count that reaches past its
+// array, for the log; empty when every count fits.
+std::string countBeyond(const char* name, int32_t count, int32_t room) {
+  if (count <= room) return std::string();
+  return std::string(name) + " " + std::to_string(count) + " beyond its " + std::to_string(room) +
+         " entries";
+}
+
+std::string countThatDoesNotFit(const WholeReceipt& record) {
+  for (const std::string& beyond :
+       {countBeyond("lineCount", record.lineCount, kWholeReceiptMaxLines),
+        countBeyond("entryCountA", record.entryCountA, kWholeReceiptMaxEntries),
+        countBeyond("entryCountB", record.entryCountB, kWholeReceiptMaxEntries),
+        countBeyond("wRecordCount", record.wRecordCount, kWholeReceiptMaxWRecords)}) {
+    if (!beyond.empty()) return beyond;
+  }
+  return std::string();
 }
 
 // --- The full-form lists of "$y", filled from the entries ----------------
@@ -188,7 +195,12 @@ void sendWRecordsAndZ(OnlineFDev& device, WholeReceipt& record) {
 }  // namespace
 
 int32_t printWholeReceipt(OnlineFDev& device, WholeReceipt& record, TransactionState& state) {
-  if (!countsFit(record) || !listValuesFit(record)) return kFailure;
+  const std::string beyond = countThatDoesNotFit(record);
+  if (!beyond.empty()) return refuseRecord(device, beyond, kFailure);
+  if (!listValuesFit(record)) {
+    return refuseRecord(device, "an entry number or quantity too long for the \"$y\" lists",
+                        kFailure);
+  }
   clear(state);
   state.receiptMode = 1;
   state.startTotal = awaitStartTotals(device, receiptTotals);

@@ -6,6 +6,8 @@ namespace tavo {
 
 char pathSeparator() { return '/'; }
 
+bool isPathSeparator(char c) { return c == '/'; }
+
 const char* defaultLogFolder() { return "/var/log/tavo"; }
 
 void makeFolder(const std::string& path) { mkdir(path.c_str(), 0775); }

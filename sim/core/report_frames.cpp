@@ -40,9 +40,11 @@ std::optional<ReportDate> parseDate(const std::string& year, const std::string& 
 ReportDate today(const PrinterState& state) {
   if (state.date) return *state.date;
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return ReportDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  // One thread serves the whole printer, so the shared result of
+  // std::localtime is safe here (and the call is the same on both systems).
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr) return ReportDate{1970, 1, 1};
+  return ReportDate{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
 }
 
 std::variant<DailyReportFrame, int> parseDailyReport(const Frame& frame) {

@@ -1,6 +1,7 @@
 #include "core/sales_frames.h"
 
 #include <iterator>
+#include <limits>
 
 #include "core/charset.h"
 #include "core/printer_errors.h"
@@ -8,8 +9,22 @@
 
 namespace tavo_sim {
 
+namespace {
+
+// The library's sums wrap in 64 bits for absurd amounts; so do these.
+std::int64_t wrapped(std::uint64_t value) { return static_cast<std::int64_t>(value); }
+std::int64_t plus(std::int64_t a, std::int64_t b) {
+  return wrapped(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+std::int64_t minus(std::int64_t a, std::int64_t b) {
+  return wrapped(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+
+}  // namespace
+
 std::int64_t roundedPart(std::int64_t amount, std::int64_t rate) {
-  const std::int64_t product = amount * rate;
+  const std::int64_t product =
+      wrapped(static_cast<std::uint64_t>(amount) * static_cast<std::uint64_t>(rate));
   const std::int64_t quotient = product / 10000;
   const std::int64_t remainder = product - quotient * 10000;
   return remainder >= 5000 ? quotient + 1 : quotient;
@@ -18,13 +33,13 @@ std::int64_t roundedPart(std::int64_t amount, std::int64_t rate) {
 std::int64_t applyAdjustment(std::int64_t total, std::int64_t kind, std::int64_t value) {
   switch (kind) {
     case 1:
-      return total - roundedPart(total, value);
+      return minus(total, roundedPart(total, value));
     case 2:
-      return total + roundedPart(total, value);
+      return plus(total, roundedPart(total, value));
     case 3:
-      return total - value;
+      return minus(total, value);
     case 4:
-      return total + value;
+      return plus(total, value);
     default:
       return total;
   }
@@ -41,9 +56,47 @@ bool isDecimalNumber(std::string_view text) {
   return !fraction.empty() && parseInteger(fraction) && fraction.front() != '-';
 }
 
+std::string_view quantityNumber(std::string_view quantity) {
+  return quantity.substr(0, quantity.find(' '));
+}
+
 // "2", "1.50000000", "0.5", optionally followed by a blank and a unit.
-bool isQuantity(std::string_view quantity) {
-  return isDecimalNumber(quantity.substr(0, quantity.find(' ')));
+bool isQuantity(std::string_view quantity) { return isDecimalNumber(quantityNumber(quantity)); }
+
+// price × quantity in grosze, rounded half away from zero as a till rounds
+// a line value; none when the product does not fit 64 bits (a quantity's
+// trailing zeros do not count, so "1.50000000" costs no more than "1.5").
+std::optional<std::int64_t> lineValueOf(std::int64_t price, std::string_view quantity) {
+  std::string_view number = quantityNumber(quantity);
+  const std::size_t point = number.find('.');
+  if (point != std::string_view::npos) {
+    while (number.back() == '0') number.remove_suffix(1);
+    if (number.back() == '.') number.remove_suffix(1);
+  }
+  std::uint64_t scaled = 0;  // the quantity times 10^decimals
+  std::uint64_t unit = 1;    // 10^decimals
+  bool afterPoint = false;
+  for (char c : number) {
+    if (c == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (__builtin_mul_overflow(scaled, 10u, &scaled) ||
+        __builtin_add_overflow(scaled, static_cast<std::uint64_t>(c - '0'), &scaled)) {
+      return std::nullopt;
+    }
+    if (afterPoint && __builtin_mul_overflow(unit, 10u, &unit)) return std::nullopt;
+  }
+  const std::uint64_t magnitude =
+      price < 0 ? 0 - static_cast<std::uint64_t>(price) : static_cast<std::uint64_t>(price);
+  std::uint64_t product = 0;
+  if (__builtin_mul_overflow(magnitude, scaled, &product)) return std::nullopt;
+  const std::uint64_t rounded = product / unit + (product % unit >= unit - unit / 2 ? 1 : 0);
+  if (rounded > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return std::nullopt;
+  }
+  const auto value = static_cast<std::int64_t>(rounded);
+  return price < 0 ? -value : value;
 }
 
 // The piece "A/3.50/7/" (possibly followed by a discount "amount/text")
@@ -115,6 +168,9 @@ std::variant<ItemLine, int> parseItemLine(const Frame& frame) {
   if (!price) return errors::kItemPrice;
   const auto value = parseAmount(ratePiece.value);
   if (!value) return errors::kItemValue;
+  // A printer computes the line value itself and refuses a line that
+  // says otherwise, such as one with its price and value swapped.
+  if (lineValueOf(*price, line.quantity) != value) return errors::kItemValue;
   line.price = *price;
   line.value = *value;
   if (const auto refused = readDiscount(ratePiece.rest, line)) return *refused;

@@ -1,8 +1,8 @@
 #pragma once
 // The virtual printer on a real connection: one printer client at a time
-// over TCP on 127.0.0.1 (a new connection replaces the current one) or over
-// a pseudo-terminal, plus any number of control clients. One thread and one poll loop serve them
-// all, so the printer model and the faults need no lock.
+// over TCP (a new connection replaces the current one) or over a
+// pseudo-terminal, plus any number of control clients. One thread and one
+// wait loop serve them all, so the printer model and the faults need no lock.
 
 #include <atomic>
 #include <chrono>
@@ -24,12 +24,20 @@ class SimServer {
   SimServer(const SimServer&) = delete;
   SimServer& operator=(const SimServer&) = delete;
 
-  bool listenTcp(int port, std::string& error);
+  // The printer's port on `address` (an IPv4 address; 127.0.0.1 keeps it
+  // on this machine, 0.0.0.0 opens it to every network).
+  bool listenTcp(const std::string& address, int port, std::string& error);
   bool openPty(std::string& error);
+  // The control channel changes what the printer does and books: it stays
+  // on the loopback address whatever the printer's port is bound to.
   bool listenControl(int port, std::string& error);
 
-  int printerPort() const { return printerListener_ >= 0 ? boundPort(printerListener_) : -1; }
-  int controlPort() const { return controlListener_ >= 0 ? boundPort(controlListener_) : -1; }
+  int printerPort() const {
+    return printerListener_ != kNoHandle ? boundPort(printerListener_) : -1;
+  }
+  int controlPort() const {
+    return controlListener_ != kNoHandle ? boundPort(controlListener_) : -1;
+  }
   const std::string& ptyPath() const { return pty_.devicePath; }
 
   // Serves until a control client says quit or stop becomes true (checked
@@ -40,11 +48,12 @@ class SimServer {
   using Clock = std::chrono::steady_clock;
 
   struct ControlClient {
-    int fd;
+    Handle socket;
     std::string pending;  // bytes of an unfinished line
   };
 
-  int printerFd() const { return pty_.master >= 0 ? pty_.master : client_; }
+  Handle printerHandle() const { return pty_.master != kNoHandle ? pty_.master : client_; }
+  bool printerIsDevice() const { return pty_.master != kNoHandle; }
   std::chrono::microseconds pollTimeout() const;
   bool outputDue() const;
   void pollOnce();
@@ -64,10 +73,10 @@ class SimServer {
   Faults& faults_;
   ControlInterpreter& control_;
 
-  int printerListener_ = -1;
-  int client_ = -1;
+  Handle printerListener_ = kNoHandle;
+  Handle client_ = kNoHandle;
   PseudoTerminal pty_;
-  int controlListener_ = -1;
+  Handle controlListener_ = kNoHandle;
   std::vector<ControlClient> controlClients_;
 
   Bytes pendingOutput_;

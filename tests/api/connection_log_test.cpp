@@ -37,6 +37,29 @@ std::string paramsLine(uint16_t port) {
   return "MSG Params: hostname:127.0.0.1 port: " + std::to_string(port);
 }
 
+// A refused connection's line, with the system's reason (its error number
+// and text, which the unit tests pin byte for byte) replaced by "<reason>"
+// once it is seen to be there.
+const std::string kReason = "<reason>";
+
+std::string refusedLine(const std::string& host, uint16_t port) {
+  return "MSG Connect ERROR hostname:" + host + " port: " + std::to_string(port) + " error " +
+         kReason;
+}
+
+Lines reasonsMasked(Lines lines) {
+  for (std::string& line : lines) {
+    if (line.compare(0, 18, "MSG Connect ERROR ") != 0) continue;
+    const size_t error = line.find(" error ");
+    const size_t colon = error == std::string::npos ? error : line.find(": ", error);
+    if (colon == std::string::npos || colon + 2 >= line.size()) continue;
+    const std::string number = line.substr(error + 7, colon - error - 7);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    line = line.substr(0, error) + " error " + kReason;
+  }
+  return lines;
+}
+
 template <typename Body>
 std::string stdoutOf(Body body) {
   ::testing::internal::CaptureStdout();
@@ -57,7 +80,8 @@ class ConnectionLog : public ::testing::Test {
 
   int32_t openPeer() { return tavo_open_tcpip("127.0.0.1", peer.port()); }
   int32_t openNowhere() {
-    return tavo_open_tcpip("127.0.0.1", tavo::testing::unusedLoopbackPort());
+    nowhere = tavo::testing::unusedLoopbackPort();
+    return tavo_open_tcpip("127.0.0.1", nowhere);
   }
   int32_t openPeerWithTimeOut(int32_t answerTimeoutMs) {
     TcpSettings settings;
@@ -67,25 +91,57 @@ class ConnectionLog : public ::testing::Test {
     settings.answerTimeoutMs = answerTimeoutMs;
     return tavo_open_tcpip_ex(&settings);
   }
-  Lines lines() const { return tavo::testing::onlyLogBodies(folder.path()); }
+  Lines lines() const { return reasonsMasked(tavo::testing::onlyLogBodies(folder.path())); }
 
   TempFolder folder;
   LoopbackPeer peer;
+  uint16_t nowhere = 0;  // the port of the last openNowhere
 };
 
-TEST_F(ConnectionLog, NothingListeningShowsNoParametersLine) {
+TEST_F(ConnectionLog, NothingListeningShowsNoParametersLineButTheReason) {
   ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
   EXPECT_EQ(openNowhere(), 0);
-  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen}));
+  const std::string refused = refusedLine("127.0.0.1", nowhere);
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen, refused}));
   EXPECT_EQ(tavo_close(), 1);
-  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen, kClosePort}));
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen, refused, kClosePort}));
+}
+
+// A command that finds no connection fails with -1 at once, and its log
+// line says which code and why: an open that failed, or a connection the
+// printer ended.
+TEST_F(ConnectionLog, ACommandWithoutAConnectionSaysWhy) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  ASSERT_EQ(openNowhere(), 0);
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_REQUEST, nullptr, 0, 0), -1);
+  EXPECT_EQ(lines().back(), "MSG tavo_ioctrl 6: no connection");
+  PrinterVersion version;
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_READ, &version, 0, 0), -1);
+  EXPECT_EQ(lines().back(), "MSG tavo_ioctrl 7: no connection");
+}
+
+TEST_F(ConnectionLog, ACommandOnAConnectionThePrinterEndedSaysWhy) {
+  ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
+  ASSERT_EQ(openPeer(), 1);
+  ASSERT_TRUE(peer.waitForConnections(1, 3000));
+  peer.dropClient();
+  // The first request may still leave before the end is seen.
+  tavo_ioctrl(TAVO_CODE_VERSION_REQUEST, nullptr, 0, 0);
+  PrinterVersion version;
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_VERSION_READ, &version, 0, 0), -1);
+  const Lines logged = lines();
+  ASSERT_GE(logged.size(), 2u);
+  EXPECT_EQ(logged[logged.size() - 2], "MSG READ NO CONNECTION!");
+  EXPECT_EQ(logged.back(), "MSG tavo_ioctrl 7: connection closed");
 }
 
 TEST_F(ConnectionLog, AHostNameIsNotLookedUpAndTheTransportStaysUntilClose) {
   ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
   EXPECT_EQ(tavo_open_tcpip("localhost", peer.port()), 0);
   EXPECT_FALSE(peer.waitForConnections(1, 100));
-  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen}));
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen,
+                            "MSG Connect ERROR hostname:localhost port: " +
+                                std::to_string(peer.port()) + ": not a dotted IPv4 address"}));
   EXPECT_EQ(tavo_close(), 1);
   EXPECT_EQ(lines().back(), kClosePort);
 }
@@ -132,7 +188,7 @@ TEST_F(ConnectionLog, AMessageWhileTheLogIsOffStartsTheLogOfTheNextTransport) {
   EXPECT_EQ(tavo_log_msg("not written"), 0);
   EXPECT_TRUE(tavo::testing::filesIn(folder.path()).empty());
   EXPECT_EQ(openNowhere(), 0);
-  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen}));
+  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen, refusedLine("127.0.0.1", nowhere)}));
 }
 
 TEST_F(ConnectionLog, EnablingTheLogOfAnOpenConnectionStartsItAtOnce) {
@@ -176,7 +232,49 @@ TEST_F(ConnectionLog, TheFolderChainIsCreated) {
   EXPECT_TRUE(
       tavo::testing::matchesShape(files[0].filename().string(), tavo::testing::kLogFileNameShape))
       << files[0];
-  EXPECT_EQ(tavo::testing::logBodies(files[0]), (Lines{kBanner, kOpenPort, kTcpOpen}));
+  EXPECT_EQ(reasonsMasked(tavo::testing::logBodies(files[0])),
+            (Lines{kBanner, kOpenPort, kTcpOpen, refusedLine("127.0.0.1", nowhere)}));
+}
+
+// The same chain written with '/', which Windows takes between components
+// as well as its own separator.
+TEST_F(ConnectionLog, AFolderChainWithSlashesIsCreated) {
+  const std::string chain = folder.text() + "/Logs/Fiscal/Till1";
+  ASSERT_EQ(tavo_enable_log(chain.c_str()), 1);
+  ASSERT_EQ(openPeer(), 1);
+  const std::filesystem::path last = folder.path() / "Logs" / "Fiscal" / "Till1";
+  const std::vector<std::filesystem::path> files = tavo::testing::filesIn(last);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(tavo::testing::logBodies(files[0]),
+            (Lines{kBanner, kOpenPort, kTcpOpen, paramsLine(peer.port())}));
+}
+
+// A till that lost an answer reconnects at once; its log then goes on in the
+// same file, so the trace of the connection that failed is still there.
+TEST_F(ConnectionLog, AnImmediateReconnectKeepsTheEarlierTrace) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const TempFolder shared("reconnect");
+    ASSERT_EQ(tavo_enable_log(shared.text().c_str()), 1);
+    ASSERT_EQ(openPeer(), 1);
+    ASSERT_EQ(tavo_log_msg("the answer was lost"), 1);
+    ASSERT_EQ(tavo_close(), 1);
+    ASSERT_EQ(openPeer(), 1);
+    ASSERT_EQ(tavo_log_msg("connected again"), 1);
+    ASSERT_EQ(tavo_close(), 1);
+    const std::vector<std::filesystem::path> files = tavo::testing::filesIn(shared.path());
+    if (files.size() == 2) continue;  // the second turned over between the two
+    ASSERT_EQ(files.size(), 1u);
+    const Lines connection = {kBanner, kOpenPort, kTcpOpen, paramsLine(peer.port())};
+    Lines expected = connection;
+    expected.push_back("MSG the answer was lost");
+    expected.push_back(kClosePort);
+    expected.insert(expected.end(), connection.begin(), connection.end());
+    expected.push_back("MSG connected again");
+    expected.push_back(kClosePort);
+    EXPECT_EQ(tavo::testing::logBodies(files[0]), expected);
+    return;
+  }
+  GTEST_SKIP() << "the clock's second turned over during every attempt";
 }
 
 TEST_F(ConnectionLog, AnOverLongFolderIsRefusedCleanly) {
@@ -275,7 +373,13 @@ TEST(UnloadingDeathTest, LeavesAnOpenTransportAndItsLogAlone) {
   EXPECT_EXIT(openThenExit(folderText), ::testing::ExitedWithCode(0), "");
   setVariable("");
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(tavo::testing::onlyLogBodies(own->path()), (Lines{kBanner, kOpenPort, kTcpOpen}));
+  // The child chose the port; the line names it.
+  const Lines logged = reasonsMasked(tavo::testing::onlyLogBodies(own->path()));
+  ASSERT_EQ(logged.size(), 4u);
+  EXPECT_EQ(Lines(logged.begin(), logged.begin() + 3), (Lines{kBanner, kOpenPort, kTcpOpen}));
+  const std::string head = "MSG Connect ERROR hostname:127.0.0.1 port: ";
+  EXPECT_EQ(logged[3].compare(0, head.size(), head), 0) << logged[3];
+  EXPECT_EQ(logged[3].substr(logged[3].size() - kReason.size()), kReason) << logged[3];
 }
 
 }  // namespace

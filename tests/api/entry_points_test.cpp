@@ -3,6 +3,7 @@
 // arguments a careless caller may pass.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -151,6 +152,30 @@ TEST(CarelessCallers, AnUnterminatedHostFieldIsReadNoFurther) {
   guarded.settings.port = 1;
   guarded.settings.answerTimeoutMs = 100;
   EXPECT_EQ(tavo_open_tcpip_ex(&guarded.settings), 0);
+  EXPECT_EQ(tavo_close(), 1);
+}
+
+// A printer switched off behind a router: the connection attempt hangs.
+// The open gives up after the caller's answer time-out, not the library's
+// default of 5000 ms and not the system's minutes.
+TEST(OpenTcp, GivesUpAfterTheCallersTimeOutWhenTheConnectionHangs) {
+  tavo::testing::FullBacklogListener listener;
+  if (!listener.hangsConnections()) {
+    GTEST_SKIP() << "the system completed a connection to a full accept queue";
+  }
+  ASSERT_EQ(tavo_init(0), 1);
+  TcpSettings settings;
+  std::memset(&settings, 0, sizeof settings);
+  std::strcpy(settings.host, "127.0.0.1");
+  settings.port = listener.port();
+  settings.answerTimeoutMs = 200;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(tavo_open_tcpip_ex(&settings), 0);
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+  EXPECT_GE(waited, 150);
+  EXPECT_LT(waited, 2500);
   EXPECT_EQ(tavo_close(), 1);
 }
 

@@ -27,7 +27,7 @@ SimControl::SimControl() : socket_(net::kInvalidSocket) {
   if (port == 0) return;
   socket_ = net::createTcpSocket();
   if (socket_ != net::kInvalidSocket &&
-      !net::connectTo(socket_, "127.0.0.1", static_cast<uint16_t>(port), kReplyTimeoutMs)) {
+      net::connectTo(socket_, "127.0.0.1", static_cast<uint16_t>(port), kReplyTimeoutMs) != 0) {
     net::closeSocket(socket_);
     socket_ = net::kInvalidSocket;
   }

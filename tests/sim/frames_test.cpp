@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <variant>
 
 #include "core/bytes.h"
@@ -219,6 +221,18 @@ TEST(RoundedPart, RoundsHalfUpAndTruncatesNegativeProducts) {
   EXPECT_EQ(roundedPart(250, 1000), 25);
 }
 
+// Absurd closing amounts wrap as the library's expected totals do (the
+// sanitizer build fails on any sum that does not).
+TEST(ApplyAdjustment, WrapsForAbsurdAmountsAsTheLibraryDoes) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(applyAdjustment(kMax, 4, 1), kMin);
+  EXPECT_EQ(applyAdjustment(kMin, 3, 1), kMax);
+  EXPECT_EQ(applyAdjustment(kMax, 2, 1), -9222449699651090331LL);
+  EXPECT_EQ(applyAdjustment(kMin + 1, 1, -1), 9222449699651090331LL);
+  EXPECT_EQ(roundedPart(kMax, 10000), -1);
+}
+
 class SalesFrameTest : public FrameSplitTest {
  protected:
   Frame signedFrame(const std::string& content) { return split(content + checksumDigits(content)); }
@@ -334,6 +348,32 @@ TEST_F(SalesFrameTest, ANumberedItemUsesTheRateLetterP) {
   EXPECT_EQ(std::get<int>(item("1;0;0^lX\r1\rP/1/1/")), errors::kItemRate);
 }
 
+// Values a till computes: the price times the quantity, rounded half up to
+// the grosz (half away from zero for a negative price).
+TEST_F(SalesFrameTest, TheValueIsThePriceTimesTheQuantityRoundedToTheGrosz) {
+  struct Case {
+    const char* line;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"1;0;0^lX\r1\rA/2.50/2.50/", 250},
+      {"1;0;0^lX\r0.333\rA/1/0.33/", 33},
+      {"1;0;0^lX\r1.5\rA/0.33/0.50/", 50},
+      {"1;0;0^lX\r2.5 kg\rA/1.99/4.98/", 498},
+      {"1;0;0^lX\r1.50000000\rA/0.01/0.02/", 2},
+      {"1;0;0^lX\r2\rA/-1.25/-2.50/", -250},
+      {"1;0;0^lX\r0.5\rA/-0.05/-0.03/", -3},
+      {"1;0;0^lX\r0\rA/5/0/", 0},
+      {"1;0;0^lX\r1\rA/92233720368547758.07/92233720368547758.07/",
+       std::numeric_limits<std::int64_t>::max()},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = item(c.line);
+    ASSERT_TRUE(std::holds_alternative<ItemLine>(parsed)) << c.line;
+    EXPECT_EQ(std::get<ItemLine>(parsed).value, c.value) << c.line;
+  }
+}
+
 struct ItemRefusalCase {
   const char* name;
   const char* content;
@@ -361,6 +401,15 @@ INSTANTIATE_TEST_SUITE_P(
         ItemRefusalCase{"NoRate", "1;0;0^lX\r1\r/1/1/", errors::kItemRate},
         ItemRefusalCase{"BadPrice", "1;0;0^lX\r1\rA/x/1/", errors::kItemPrice},
         ItemRefusalCase{"BadValue", "1;0;0^lX\r1\rA/1/1.234/", errors::kItemValue},
+        // The value must be the price times the quantity, rounded to the grosz.
+        ItemRefusalCase{"PriceAndValueSwapped", "1;0;0^lChleb\r2\rA/7/3.50/", errors::kItemValue},
+        ItemRefusalCase{"ValueOfAnotherQuantity", "1;0;0^lX\r3 szt\rA/1/2/", errors::kItemValue},
+        ItemRefusalCase{"ValueOneGroszShort", "1;0;0^lX\r1.5\rA/0.33/0.49/", errors::kItemValue},
+        ItemRefusalCase{"ValueTruncatedNotRounded", "1;0;0^lX\r2.5 kg\rA/1.99/4.97/",
+                        errors::kItemValue},
+        ItemRefusalCase{"NumberedItemWrongValue", "1$l57\r2\rP/1.20/1.20/", errors::kItemValue},
+        ItemRefusalCase{"ValueBeyond64Bits", "1;0;0^lX\r2\rA/92233720368547758.07/0/",
+                        errors::kItemValue},
         ItemRefusalCase{"BadDiscount", "1;0;0^lX\r1\rA/1/1/zz/t\r", errors::kItemValue},
         ItemRefusalCase{"NoRatePiece", "1;0;0^lX\r1\r2\r3\r", errors::kItemPrice}),
     [](const testing::TestParamInfo<ItemRefusalCase>& info) {

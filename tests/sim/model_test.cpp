@@ -102,6 +102,21 @@ TEST_F(PrinterModelTest, TotalsSpreadOverRatesStillSumToTheBookedAmount) {
   EXPECT_NE(query("23#s").find(";8.25;5.00;0.00;0.00;2.50;0.00;0.00;15.75;"), std::string::npos);
 }
 
+// A discount that the closing gives over the whole receipt is booked to
+// the rate of the first item line: here B, though A comes after it.
+TEST_F(PrinterModelTest, AClosingDiscountGoesToTheRateOfTheFirstLine) {
+  command("0;0;0;1;0$h\r");
+  command("1;0;0^lB\r1\rB/10/10/");
+  command("1;0;0^lA\r1\rA/5/5/");
+  command("1;0;0^lE\r1\rE/2.50/2.50/");
+  command("0;10;0;0;1;0$e\r0/17.50/0/");
+  EXPECT_EQ(status('\x05'), 0x65);
+  const RateTotals expected = {500, 825, 0, 0, 250, 0, 0};
+  EXPECT_EQ(model.state().receiptTotals, expected);
+  EXPECT_EQ(model.state().day.sales, expected);
+  EXPECT_NE(query("23#s").find(";5.00;8.25;0.00;0.00;2.50;0.00;0.00;15.75;"), std::string::npos);
+}
+
 struct VerifiedClosing {
   const char* name;
   const char* closing;

@@ -1,13 +1,16 @@
 #!/bin/sh
 # Runs a command beside a virtual printer.
 #
-#   with-sim.sh [--serial] SIM_EXE [sim options] -- CMD [ARGS...]
+#   with-sim.sh [--serial] [--emulator PROGRAM] SIM_EXE [sim options] -- CMD [ARGS...]
 #
 # Starts SIM_EXE with --tcp 0 --control 0 and the given options, reads the
 # two ports it prints, exports them as TAVO_SIM_PORT and
 # TAVO_SIM_CONTROL_PORT, runs CMD (which may be "wine test.exe": Wine passes
 # the variables through), stops the printer afterwards, also when CMD fails
 # or the script is interrupted, and exits with CMD's status.
+#
+# With --emulator the printer runs as PROGRAM SIM_EXE ...: `--emulator wine`
+# runs the Windows build's tavo-sim.exe.
 #
 # With --serial the printer sits on a pseudo-terminal (--pty) instead, and
 # the script exports
@@ -28,8 +31,14 @@ if [ "${1:-}" = "--serial" ]; then
   shift
 fi
 
+emulator=""
+if [ "${1:-}" = "--emulator" ] && [ "$#" -ge 2 ]; then
+  emulator=$2
+  shift 2
+fi
+
 if [ "$#" -lt 3 ]; then
-  echo "usage: with-sim.sh [--serial] SIM_EXE [sim options] -- CMD [ARGS...]" >&2
+  echo "usage: with-sim.sh [--serial] [--emulator PROGRAM] SIM_EXE [sim options] -- CMD [ARGS...]" >&2
   exit 2
 fi
 
@@ -79,7 +88,11 @@ trap 'exit 143' TERM
 
 # exec, so that the background job is the printer itself and its pid is $!.
 if [ "$link" = serial ]; then link_option="--pty"; else link_option="--tcp 0"; fi
-eval "start_sim() { exec \"\$sim_exe\" $link_option --control 0 $sim_options; }"
+if [ -n "$emulator" ]; then
+  eval "start_sim() { exec \"\$emulator\" \"\$sim_exe\" $link_option --control 0 $sim_options; }"
+else
+  eval "start_sim() { exec \"\$sim_exe\" $link_option --control 0 $sim_options; }"
+fi
 start_sim >"$sim_out" &
 sim_pid=$!
 

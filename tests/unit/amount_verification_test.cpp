@@ -22,8 +22,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 constexpr int64_t kUnchanged = std::numeric_limits<int64_t>::min();
-constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
 class AmountVerificationTest : public PrinterTest {
  protected:
@@ -106,6 +104,24 @@ TEST_F(AmountVerificationTest, UnreadableTotalsAreMinusOne) {
   device().detachTransport();
   EXPECT_EQ(receiptTotals(device()), -1);
   EXPECT_EQ(invoiceTotals(device()), -1);
+}
+
+// A line that drops in the middle of the "#X" answer leaves a piece of it.
+// Until the last booked amount (field 24) has ended, the piece is no totals
+// answer, whatever it holds; once it has, the rest is not needed.
+TEST_F(AmountVerificationTest, AnAnswerCutBeforeTheLastBookedAmountEndedIsUnreadable) {
+  device().answerTimeoutMs = 1;
+  const Amounts booked = {12345, 200, 300, 400, 500, 600, 700};
+  const std::string whole = totalsAnswer(booked);
+  const size_t lastBookedEnds = whole.find(";77.77;");
+  ASSERT_NE(lastBookedEnds, std::string::npos);
+  for (size_t length = 0; length < whole.size(); ++length) {
+    const bool enough = length > lastBookedEnds;
+    answerTotals(whole.substr(0, length));
+    EXPECT_EQ(receiptTotals(device()), enough ? 15045 : -1) << whole.substr(0, length);
+    answerTotals(whole.substr(0, length));
+    EXPECT_EQ(invoiceTotals(device()), enough ? 15045 : -1) << whole.substr(0, length);
+  }
 }
 
 // --- Start of verification -------------------------------------------------------------
@@ -264,15 +280,36 @@ TEST_F(AmountVerificationTest, ExpectedTotalIsTheStartTotalPlusTheClosingAmount)
       {"302 discount per cent", 302, 1, 1000, 150, 0, 1485},
       {"302 negative discount amount", 302, 3, 1000, -150, 0, 1650},
       {"302 kind 7", 302, 7, 1000, 150, 0, kUnchanged},
-      // Absurd amounts wrap in 64 bits.
-      {"a total that wraps with the start total", 211, 0, kMax, 0, 0, -9223372036854775309LL},
-      {"a markup amount that wraps", 211, 4, kMax, 1, 0, -9223372036854775308LL},
-      {"a discount amount that wraps", 211, 3, kMin, 1, 0, -9223372036854775309LL},
-      {"a markup per cent that wraps", 211, 2, kMax - 100, 1, 0, -9222449699651089931LL},
-      {"a receipt discount per cent that wraps", 202, 1, kMin + 100, -1, 0, 9222449699651090930LL},
-      {"a receipt markup per cent that wraps", 202, 2, kMax - 100, 0, 1, -9222449699651089931LL},
       // Not a closing.
       {"201", 201, 0, 1000, 0, 0, kUnchanged},
+  };
+  for (const ClosingCase& c : cases) {
+    state().startTotal = 500;
+    state().expectedTotal = 123456;
+    setExpectedFrom(c);
+    EXPECT_EQ(state().expectedTotal, c.expected == kUnchanged ? 123456 : c.expected) << c.name;
+  }
+}
+
+// Absurd amounts from the caller wrap in 64 bits, as the sums of "$y" do:
+// every case overflows at least once (the sanitizer build fails on any
+// sum that does not wrap), and the total the printer must show is then one
+// it never shows.
+TEST_F(AmountVerificationTest, ExpectedTotalWrapsForAbsurdAmounts) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  const ClosingCase cases[] = {
+      {"211 markup amount", 211, 4, kMax, 1, 0, kMin + 500},
+      {"307 markup amount", 307, 4, kMax, 1, 0, kMin + 500},
+      {"213 markup amount", 213, 4, kMax, 1, 0, kMin + 500},
+      {"211 discount amount", 211, 3, kMin, 1, 0, kMin + 499},
+      {"302 discount amount", 302, 3, kMin, 1, 0, kMin + 499},
+      {"211 markup per cent", 211, 2, kMax, 1, 0, -9222449699651089831LL},
+      {"213 discount per cent", 213, 1, kMin + 1, -1, 0, 9222449699651090831LL},
+      {"202 markup from amount3", 202, 2, kMax, 0, 1, -9222449699651089831LL},
+      {"202 discount by a negative rate", 202, 1, kMin + 1, -1, 0, 9222449699651090831LL},
+      {"start total plus the amount", 211, 0, kMax, 0, 0, kMin + 499},
+      {"306 total", 306, 0, kMax, 0, 0, kMin + 499},
   };
   for (const ClosingCase& c : cases) {
     state().startTotal = 500;
@@ -512,6 +549,49 @@ TEST_F(VerifiedDocumentTest, TotalsMissingAfterTheClosing) {
   EXPECT_EQ(log->messages(), Strings{kNoTotalsMessage});
 }
 
+TEST_F(VerifiedDocumentTest, AnAbsurdMarkupFailsTheComparisonWithoutOverflowing) {
+  Record opening;
+  script({kNoAnswer, totalsAnswer(500), kNoAnswer});
+  ASSERT_EQ(call(219, opening.bytes, TAVO_AMOUNT_CHECK), 0);
+  TransactionEnd end{};
+  end.discountKind = 4;
+  end.total = std::numeric_limits<int64_t>::max();
+  end.discountValue = 1;
+  script({kNoAnswer, kReady, kExecuted, kNoAnswer, totalsAnswer(500)});
+  EXPECT_EQ(call(211, &end), -1);
+  EXPECT_EQ(state().expectedTotal, std::numeric_limits<int64_t>::min() + 500);
+  EXPECT_EQ(log->messages(), Strings{kTotalsDifferMessage});
+}
+
+// The closing booked, but the line dropped inside the last booked amount of
+// the totals answer after it: what came adds up to the expected 750, yet the
+// check cannot know that the field was whole, and says so.
+TEST_F(VerifiedDocumentTest, ACutTotalsAnswerAfterTheClosingIsNoTotals) {
+  device().answerTimeoutMs = 5;
+  Record opening;
+  script({kNoAnswer, totalsAnswer(500), kNoAnswer});
+  ASSERT_EQ(call(200, opening.bytes, TAVO_AMOUNT_CHECK), 0);
+  ReceiptEnd end{};
+  end.total = 250;
+  const std::string booked = totalsAnswer(Amounts{700, 40, 10, 0, 0, 0, 0});
+  script({kNoAnswer, kReady, kExecuted, kNoAnswer, booked.substr(0, booked.find(";77.77;"))});
+  EXPECT_EQ(call(202, &end), -1);
+  EXPECT_EQ(state().endTotal, -1);
+  EXPECT_EQ(log->messages(), Strings{kNoTotalsMessage});
+}
+
+// A cut start answer would make the check compare with a piece of a sum:
+// the opening is not sent.
+TEST_F(VerifiedDocumentTest, ACutStartTotalsAnswerSendsNoOpening) {
+  device().answerTimeoutMs = 5;
+  Record opening;
+  const std::string start = totalsAnswer(Amounts{100, 200, 300, 400, 500, 600, 700});
+  script({kNoAnswer, start.substr(0, start.find(";77.77") - 1)});
+  EXPECT_EQ(call(200, opening.bytes, TAVO_AMOUNT_CHECK), -1);
+  EXPECT_EQ(writes(), (Strings{kReceiptSelect, kReceiptTotalsRequest}));
+  EXPECT_EQ(state().receiptMode, 0);
+}
+
 TEST_F(VerifiedDocumentTest, UnreadableStartTotalSendsNoOpening) {
   Record opening;
   EXPECT_EQ(call(200, opening.bytes, TAVO_AMOUNT_CHECK), -1);
@@ -720,6 +800,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\x74", "\x65"},
                   -1,
                   {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
+        // The line dropped inside the last booked amount: no totals, even
+        // though the piece would add up to the expected 750.
+        CheckCase{
+            "receipt answer cut",
+            true,
+            1,
+            0,
+            0,
+            {"\x74", "\x65", "", totalsAnswer(750).substr(0, totalsAnswer(750).find(";77.77"))},
+            -1,
+            {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
         CheckCase{"invoice matches",
                   true,
                   0,

@@ -188,6 +188,29 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"-99999999999999999999.99", std::numeric_limits<int64_t>::min()},
                       NumberCase{"x.y", 0}));
 
+struct WholeAmountCase {
+  const char* answer;
+  int64_t amount;
+  bool whole;
+};
+
+// Only what ended the field shows that it came whole: an answer cut off
+// inside a field, or before it, reads the same digits or none.
+TEST_F(Parsing, AWholeAmountIsOneThatSomethingEnded) {
+  const WholeAmountCase cases[] = {
+      {"12.34;", 1234, true},      {"12.34/", 1234, true},    {"12.34\r", 1234, true},
+      {"12.34\x1b\\", 1234, true}, {"12.34\x1b", 1234, true}, {"12.34", 1234, false},
+      {"12.3", 123, false},        {"", -1, false},           {";", -1, false},
+      {"\x1b\\", -1, false},
+  };
+  for (const WholeAmountCase& c : cases) {
+    answer(c.answer);
+    int64_t amount = 0;
+    EXPECT_EQ(nextWholeAmount(device, amount), c.whole) << c.answer;
+    EXPECT_EQ(amount, c.amount) << c.answer;
+  }
+}
+
 using Clock = std::chrono::steady_clock;
 
 TEST(ReadTaggedAnswer, StandsJustAfterTheTag) {

@@ -272,27 +272,35 @@ TEST_F(LogFile, AnEndedLogStartsANewFile) {
   log.logEnd();
   log.logStart();
   EXPECT_TRUE(log.hasFile());
-  // In the same second the new file replaces the old one under its name;
-  // either way the newest file holds only the new banner.
+  // In the same second the new part follows the old one in the same file;
+  // either way the newest file ends with the new banner.
   ASSERT_FALSE(files().empty());
-  EXPECT_EQ(testing::logBodies(files().back()), std::vector<std::string>{kBanner});
+  const std::vector<std::string> newest = testing::logBodies(files().back());
+  ASSERT_FALSE(newest.empty());
+  EXPECT_EQ(newest.back(), kBanner);
 }
 
-TEST_F(LogFile, TwoLogsOpenedInOneSecondShareTheFileName) {
+// An immediate reconnect lands in the file of the connection before it: the
+// earlier trace stays, and the banner starts the new connection's part.
+TEST_F(LogFile, TwoLogsOpenedInOneSecondShareTheFile) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const TempFolder shared("same-second");
     CommLog first;
     first.folder = shared.text();
     first.logStart();
     first.logWrite(std::string("from the first log"), LogKind::message);
+    first.logEnd();
     CommLog second;
     second.folder = shared.text();
     second.logStart();
+    second.logWrite(std::string("from the second log"), LogKind::message);
     const std::vector<std::filesystem::path> found = testing::filesIn(shared.path());
     if (found.size() == 2) continue;  // the second turned over between them
     ASSERT_EQ(found.size(), 1u);
-    first.closeFile();
-    EXPECT_EQ(testing::logBodies(found[0]), std::vector<std::string>{kBanner});
+    second.closeFile();
+    EXPECT_EQ(testing::logBodies(found[0]),
+              (std::vector<std::string>{kBanner, "MSG from the first log", "MSG Close port",
+                                        kBanner, "MSG from the second log"}));
     return;
   }
   GTEST_SKIP() << "the clock's second turned over during every attempt";
@@ -305,6 +313,18 @@ TEST_F(LogFile, CreatesEveryFolderOfTheChain) {
   log.logStart();
   ASSERT_EQ(testing::filesIn(chain).size(), 1u);
   EXPECT_EQ(testing::logBodies(testing::filesIn(chain)[0]), std::vector<std::string>{kBanner});
+}
+
+// '/' between the components works on both systems; Windows takes it as
+// well as its own separator, also mixed with it.
+TEST_F(LogFile, CreatesAChainWrittenWithSlashes) {
+  const std::string chain = folder.text() + "/Logs/Fiscal/Till1";
+  CommLog log;
+  log.folder = chain;
+  log.logStart();
+  const std::filesystem::path last = folder.path() / "Logs" / "Fiscal" / "Till1";
+  ASSERT_EQ(testing::filesIn(last).size(), 1u);
+  EXPECT_EQ(testing::logBodies(testing::filesIn(last)[0]), std::vector<std::string>{kBanner});
 }
 
 TEST_F(LogFile, AcceptsAFolderEndingInASeparator) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -272,6 +273,66 @@ TEST_F(DispatcherTest, CodesOutsideTheTableFailAndSendNothing) {
   EXPECT_EQ(writes(), Strings{});
 }
 
+// --- Reasons of the failures the library decides itself ----------------------------
+
+// One message line with the code and the reason, and nothing sent.
+TEST_F(DispatcherTest, RefusalsSayWhyInOneLine) {
+  struct Case {
+    int32_t code;
+    std::function<void(void*)> fill;  // the record; no record at all when null
+    std::string line;
+  };
+  const Case cases[] = {
+      {305, [](void*) {}, "tavo_ioctrl 305: unknown code"},
+      {-1, [](void*) {}, "tavo_ioctrl -1: unknown code"},
+      {200, nullptr, "tavo_ioctrl 200: no record"},
+      {9, nullptr, "tavo_ioctrl 9: no record"},
+      {214, [](void* r) { static_cast<WholeReceipt*>(r)->lineCount = 201; },
+       "tavo_ioctrl 214: lineCount 201 beyond its 200 entries"},
+      {214, [](void* r) { static_cast<WholeReceipt*>(r)->entryCountB = 101; },
+       "tavo_ioctrl 214: entryCountB 101 beyond its 100 entries"},
+      {214, [](void* r) { static_cast<WholeReceipt*>(r)->wRecordCount = 2147483647; },
+       "tavo_ioctrl 214: wRecordCount 2147483647 beyond its 200 entries"},
+      {304, [](void* r) { static_cast<WholeInvoice*>(r)->lineCount = 201; },
+       "tavo_ioctrl 304: lineCount 201 beyond its 200 entries"},
+      {111, [](void* r) { static_cast<MReportRequest*>(r)->cCount = 1025; },
+       "tavo_ioctrl 111: cCount 1025 beyond 1024"},
+  };
+  for (const Case& c : cases) {
+    const auto record = std::make_unique<WholeReceipt>();  // the largest of the three
+    static_assert(sizeof(WholeReceipt) >= sizeof(WholeInvoice), "room for each record");
+    static_assert(sizeof(WholeReceipt) >= sizeof(MReportRequest), "room for each record");
+    std::memset(record.get(), 0, sizeof *record);
+    if (c.fill) c.fill(record.get());
+    const size_t before = log->messages().size();
+    EXPECT_EQ(tavo_ioctrl(c.code, c.fill ? record.get() : nullptr, 0, 0), -1) << c.line;
+    const Strings messages = log->messages();
+    EXPECT_EQ(Strings(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end()),
+              Strings{c.line});
+  }
+  EXPECT_EQ(writes(), Strings{});
+}
+
+// The reasons go to a log that is on; they never switch it on, and a
+// command that refuses once does not leave its reason for the next one.
+TEST_F(DispatcherTest, RefusalsNeitherSwitchTheLogOnNorLinger) {
+  transport->log.switchOff();
+  EXPECT_EQ(tavo_ioctrl(305, nullptr, 0, 0), -1);
+  EXPECT_EQ(tavo_ioctrl(200, nullptr, 0, 0), -1);
+  EXPECT_EQ(device().logEnabled, 0);
+  EXPECT_EQ(transport->log.state, CommLog::off);
+  transport->log.logStart();
+  EXPECT_EQ(log->messages(), Strings{});
+
+  MReportRequest report{};
+  report.cCount = 5000;
+  EXPECT_EQ(tavo_ioctrl(111, &report, 0, 0), -1);
+  transport->setFailWrites(true);
+  report.cCount = 1;
+  EXPECT_EQ(tavo_ioctrl(111, &report, 0, 0), -1);  // refused by the line, not by the library
+  EXPECT_EQ(log->messages(), Strings{"tavo_ioctrl 111: cCount 5000 beyond 1024"});
+}
+
 TEST_F(DispatcherTest, EmptyCodeSucceedsAndSendsNothing) {
   EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, 0), 0);
   int32_t ignored = 7;
@@ -500,6 +561,37 @@ TEST_F(DispatcherTest, ErrorQueryWithoutAnEnqAnswerStillAsks) {
   transport->answerNextWrite(answerFrame("1#E1037"));
   EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_ERROR_QUERY), 1037);
   EXPECT_EQ(writes(), (Strings{"\x05", errorQueryFrame()}));
+}
+
+// Neither ENQ nor "#n" answered: nothing confirmed the command, whatever it
+// was. One of the two answering keeps the result as it was.
+TEST_F(DispatcherTest, ErrorQueryWithNoAnswerAtAllFails) {
+  struct Case {
+    const char* name;
+    std::string enq;
+    std::string error;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"both silent", "", "", -1},
+      {"a byte out of the ENQ range, then silence", "\x41", "", -1},
+      {"only #Z frames to #n", "", answerFrame("#Z1;Czekaj"), -1},
+      {"ENQ answered", "\x62", "", 0},
+      {"#n answered with a code without a message", "", answerFrame("1#E0"), 0},
+      {"#n answered with an error", "", answerFrame("1#E1037"), 1037},
+  };
+  for (const Case& c : cases) {
+    transport->clearWritten();
+    transport->answerNextWrite(c.enq);
+    transport->answerNextWrite(c.error);
+    EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_ERROR_QUERY), c.result) << c.name;
+    EXPECT_EQ(writes(), (Strings{"\x05", errorQueryFrame()})) << c.name;
+  }
+  // A command that wrote its frame is not confirmed either.
+  transport->answerNextWrite("");
+  transport->answerNextWrite("");
+  transport->answerNextWrite("");
+  EXPECT_EQ(tavo_ioctrl(6, nullptr, 0, TAVO_ERROR_QUERY), -1);
 }
 
 TEST_F(DispatcherTest, ErrorQuerySkipsAZFrameBeforeTheAnswer) {

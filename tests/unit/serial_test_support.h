@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -21,12 +22,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "tavo.h"
 #include "tests/support/log_files.h"
 #include "transport/base_comm.h"
@@ -41,6 +44,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -66,6 +70,81 @@ inline Bytes patternBytes(size_t count) {
   return bytes;
 }
 
+// The framing of a line as the system reads it back, in Windows' codes
+// where the system keeps them: parity 0 none, 1 odd, 2 even, 3 mark,
+// 4 space; stop bits 0 one, 2 two. A pseudo-terminal forgets whether
+// parity is on (and always has eight data bits) but keeps odd against
+// even, mark or space, the stop bits and the speed, so only those count.
+struct ObservedFraming {
+  bool oddParity = false;    // odd or mark
+  bool stickParity = false;  // mark or space
+  bool twoStopBits = false;
+  int32_t baudRate = 0;
+};
+
+inline ObservedFraming expectedFraming(int32_t baudRate, int32_t parity, int32_t stopBits) {
+  ObservedFraming framing;
+  framing.oddParity = parity == 1 || parity == 3;
+  framing.stickParity = parity == 3 || parity == 4;
+  framing.twoStopBits = stopBits == 2;
+  framing.baudRate = baudRate;
+  return framing;
+}
+
+inline bool operator==(const ObservedFraming& a, const ObservedFraming& b) {
+  return a.oddParity == b.oddParity && a.stickParity == b.stickParity &&
+         a.twoStopBits == b.twoStopBits && a.baudRate == b.baudRate;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const ObservedFraming& framing) {
+  return out << (framing.oddParity ? "odd" : "not odd") << "/"
+             << (framing.stickParity ? "stick" : "not stick") << " parity, "
+             << (framing.twoStopBits ? "two" : "one") << " stop bits, " << framing.baudRate
+             << " baud";
+}
+
+#if defined(__linux__)
+inline int32_t baudRateOf(speed_t speed) {
+  struct Entry {
+    speed_t code;
+    int32_t rate;
+  };
+  static constexpr Entry table[] = {{B2400, 2400},    {B4800, 4800},   {B9600, 9600},
+                                    {B19200, 19200},  {B38400, 38400}, {B57600, 57600},
+                                    {B115200, 115200}};
+  for (const Entry& entry : table) {
+    if (entry.code == speed) return entry.rate;
+  }
+  return -1;
+}
+
+// What tcgetattr says of a terminal, from either end of a pseudo-terminal.
+inline bool observeTermios(int fd, ObservedFraming& framing) {
+  termios line{};
+  if (tcgetattr(fd, &line) != 0) return false;
+  framing.oddParity = (line.c_cflag & PARODD) != 0;
+  framing.stickParity = (line.c_cflag & CMSPAR) != 0;
+  framing.twoStopBits = (line.c_cflag & CSTOPB) != 0;
+  framing.baudRate = baudRateOf(cfgetospeed(&line));
+  return true;
+}
+#endif
+
+#if defined(_WIN32)
+// What GetCommState says of an open port.
+inline bool observeCommState(std::intptr_t handle, ObservedFraming& framing) {
+  DCB dcb;
+  ZeroMemory(&dcb, sizeof dcb);
+  dcb.DCBlength = sizeof dcb;
+  if (!GetCommState(reinterpret_cast<HANDLE>(handle), &dcb)) return false;
+  framing.oddParity = dcb.Parity == ODDPARITY || dcb.Parity == MARKPARITY;
+  framing.stickParity = dcb.Parity == MARKPARITY || dcb.Parity == SPACEPARITY;
+  framing.twoStopBits = dcb.StopBits == TWOSTOPBITS;
+  framing.baudRate = static_cast<int32_t>(dcb.BaudRate);
+  return true;
+}
+#endif
+
 // ---------------------------------------------------------------------------
 // The printer's end of the line.
 
@@ -83,6 +162,9 @@ class PeerLine {
   // Ends the line from the printer's side as a cable pulled out would;
   // false where the line cannot be ended from here.
   virtual bool hangUp() { return false; }
+  // The framing the transport's end of the line was set to, read back from
+  // the system on this end; false where this end cannot see it.
+  virtual bool observeFraming(ObservedFraming&) const { return false; }
   // Everything that arrives until the line stays quiet for `quietMs`.
   Bytes receiveAll(int quietMs) {
     Bytes all;
@@ -176,6 +258,11 @@ class PtyPeer : public PeerLine {
     return true;
   }
 
+  // The framing the transport's end was set to, read on this end.
+  bool observeFraming(ObservedFraming& framing) const override {
+    return observeTermios(master_, framing);
+  }
+
   // "pts/3": short enough for the nine characters tavo_open_serial keeps.
   std::string portName() const override { return path_.substr(std::strlen("/dev/")); }
   std::string devicePath() const override { return path_; }
@@ -247,9 +334,7 @@ inline std::unique_ptr<PeerLine> openPeerLine() {
     if (!(peer)) GTEST_SKIP() << "no serial line here (set TAVO_TEST_SERIAL_PAIR=PORT:PEER)"; \
   } while (0)
 
-// Wine lets a second handle open a COM port that one already holds;
-// Windows itself does not.
-inline bool portsAreShared() {
+inline bool underWine() {
 #if defined(_WIN32)
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -257,6 +342,14 @@ inline bool portsAreShared() {
   return false;
 #endif
 }
+
+// Wine lets a second handle open a COM port that one already holds;
+// Windows itself does not.
+inline bool portsAreShared() { return underWine(); }
+
+// Wine's COM ports here are pseudo-terminals, which forget that parity is
+// on: GetCommState then reports no parity whatever was set.
+inline bool portsForgetParity() { return underWine(); }
 
 // termios knows a fixed list of speeds; a Windows driver may take any.
 #if defined(__linux__)
@@ -440,6 +533,35 @@ inline void startLog(tavo::BaseComm& transport, const LogFolder& folder) {
   transport.log.folder = folder.path();
   transport.log.logStart();
 }
+
+// The line that says why a port was refused: "MSG Open ERROR portname:
+// COM3 error 2: " and the system's text for the error. With `error` 0 any
+// error number with its text will do (a driver's reason for refusing a
+// setting is its own).
+inline void expectRefusalLine(const std::string& line, const std::string& step,
+                              const std::string& port, long error) {
+  const std::string head = "MSG " + step + " ERROR portname: " + port + " error ";
+  if (error != 0) {
+    EXPECT_EQ(line, head + std::to_string(error) + ": " + tavo::systemErrorText(error));
+    return;
+  }
+  ASSERT_EQ(line.compare(0, head.size(), head), 0) << line;
+  const size_t colon = line.find(": ", head.size());
+  ASSERT_NE(colon, std::string::npos) << line;
+  const std::string number = line.substr(head.size(), colon - head.size());
+  EXPECT_EQ(line.substr(colon + 2), tavo::systemErrorText(std::strtol(number.c_str(), nullptr, 10)))
+      << line;
+}
+
+#if defined(_WIN32)
+constexpr long kNoSuchPort = ERROR_FILE_NOT_FOUND;
+constexpr long kPortInUse = ERROR_ACCESS_DENIED;
+constexpr long kRefusedSetting = 0;  // the driver's own reason
+#else
+constexpr long kNoSuchPort = ENOENT;
+constexpr long kPortInUse = EBUSY;
+constexpr long kRefusedSetting = EINVAL;
+#endif
 
 // ---------------------------------------------------------------------------
 // Settings and reading.

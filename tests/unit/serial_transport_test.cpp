@@ -238,9 +238,12 @@ TYPED_TEST(SerialTransport, MissingPortFailsWithTheErrorLine) {
     EXPECT_EQ(transport.purge(), 0);
     EXPECT_EQ(transport.close(), 0);
   }
+  const std::vector<std::string> lines = folder.lines();
+  ASSERT_EQ(lines.size(), 4u);
   const std::vector<std::string> expected = {"MSG TAVOLK DLL 1.400", "MSG Open port",
                                              TypeParam::openError};
-  EXPECT_EQ(folder.lines(), expected);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
+  expectRefusalLine(lines[3], "Open", "NOPORT7", kNoSuchPort);
 }
 
 // A port has one user: a second handle on it, in this process or another,
@@ -258,9 +261,12 @@ TYPED_TEST(SerialTransport, PortHeldByAnotherTransportFails) {
     EXPECT_EQ(second.open(this->settings()), 0);
     EXPECT_EQ(second.write(reinterpret_cast<const uint8_t*>("x"), 1), 0);
   }
+  const std::vector<std::string> lines = folder.lines();
+  ASSERT_EQ(lines.size(), 4u);
   const std::vector<std::string> expected = {"MSG TAVOLK DLL 1.400", "MSG Open port",
                                              TypeParam::openError};
-  EXPECT_EQ(folder.lines(), expected);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
+  expectRefusalLine(lines[3], "Open", this->peer_->portName(), kPortInUse);
   // The holder is untouched by the failed attempt.
   ASSERT_EQ(writeBytes(holder, "still mine"), 10);
   EXPECT_EQ(this->peer_->receive(10, 3000), "still mine");
@@ -295,7 +301,7 @@ struct SetUpCase {
 };
 
 // Settings the port refuses: the open fails after "Port open OK" without a
-// parameter line, and the port is free again at once.
+// parameter line but with the reason, and the port is free again at once.
 TYPED_TEST(SerialTransport, RefusedSettingsFailTheOpenAndReleaseThePort) {
   SERIAL_NEED_LINE(this->peer_);
   for (const SetUpCase bad :
@@ -322,32 +328,75 @@ TYPED_TEST(SerialTransport, RefusedSettingsFailTheOpenAndReleaseThePort) {
       EXPECT_EQ(transport.read(&byte, 1), 0);
       EXPECT_EQ(transport.close(), 0);
     }
+    const std::vector<std::string> lines = folder.lines();
+    ASSERT_EQ(lines.size(), 4u);
     const std::vector<std::string> expected = {"MSG TAVOLK DLL 1.400", "MSG Open port",
                                                TypeParam::openOk};
-    EXPECT_EQ(folder.lines(), expected);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
+    expectRefusalLine(lines[3], "Setup", this->peer_->portName(), kRefusedSetting);
 
     typename TestFixture::Transport next;
     EXPECT_EQ(next.open(this->settings()), 1);
   }
 }
 
-// Framing the port accepts, each a real set-up of the line.
+const SetUpCase kAcceptedFramings[] = {
+    {"115200 8N1", 115200, 8, 0, 0},   {"19200 7E1", 19200, 7, 2, 0},
+    {"9600 8O2", 9600, 8, 1, 2},       {"9600 8E2", 9600, 8, 2, 2},
+    {"57600 8O1", 57600, 8, 1, 0},     {"4800 8 mark 1", 4800, 8, 3, 0},
+    {"2400 8 space 1", 2400, 8, 4, 0}, {"38400 8 space 2", 38400, 8, 4, 2},
+};
+
+SerialSettings withFraming(SerialSettings settings, const SetUpCase& framing) {
+  settings.baudRate = framing.baudRate;
+  settings.byteSize = framing.byteSize;
+  settings.parity = framing.parity;
+  settings.stopBits = framing.stopBits;
+  return settings;
+}
+
+// Framing the port accepts, each a real set-up of the line: where the far
+// end can see the line's settings (a pseudo-terminal's master), they are
+// read back from the system, so a parity or stop-bit code that reaches the
+// port wrongly shows.
 TYPED_TEST(SerialTransport, AcceptedFramingsOpen) {
   SERIAL_NEED_LINE(this->peer_);
-  for (const SetUpCase good :
-       {SetUpCase{"115200 8N1", 115200, 8, 0, 0}, SetUpCase{"19200 7E1", 19200, 7, 2, 0},
-        SetUpCase{"9600 8O2", 9600, 8, 1, 2}, SetUpCase{"4800 8 mark 1", 4800, 8, 3, 0},
-        SetUpCase{"2400 8 space 1", 2400, 8, 4, 0}}) {
+  for (const SetUpCase& good : kAcceptedFramings) {
     SCOPED_TRACE(good.what);
     typename TestFixture::Transport transport;
-    SerialSettings settings = this->settings();
-    settings.baudRate = good.baudRate;
-    settings.byteSize = good.byteSize;
-    settings.parity = good.parity;
-    settings.stopBits = good.stopBits;
-    EXPECT_EQ(transport.open(settings), 1);
+    EXPECT_EQ(transport.open(withFraming(this->settings(), good)), 1);
+    ObservedFraming seen;
+    if (this->peer_->observeFraming(seen)) {
+      EXPECT_EQ(seen, expectedFraming(good.baudRate, good.parity, good.stopBits));
+    }
     EXPECT_EQ(transport.close(), 1);
   }
 }
+
+#if defined(_WIN32)
+// On Windows the port's own device-control block is read back after the
+// set-up both transports run (its parity only where the port keeps it).
+TEST(SerialPortFraming, TheDeviceControlBlockHoldsWhatWasAskedFor) {
+  const std::unique_ptr<PeerLine> peer = openPeerLine();
+  SERIAL_NEED_LINE(peer);
+  for (const SetUpCase& good : kAcceptedFramings) {
+    SCOPED_TRACE(good.what);
+    tavo::serial::SerialPort port;
+    ASSERT_TRUE(port.open(peer->portName()));
+    ASSERT_TRUE(tavo::serial::setUpPort(port, withFraming(defaultSettings(peer->portName()), good),
+                                        "", [](const std::string&) {}));
+    ObservedFraming seen;
+    ASSERT_TRUE(observeCommState(port.systemHandle(), seen));
+    const ObservedFraming wanted = expectedFraming(good.baudRate, good.parity, good.stopBits);
+    EXPECT_EQ(seen.twoStopBits, wanted.twoStopBits);
+    EXPECT_EQ(seen.baudRate, wanted.baudRate);
+    if (!portsForgetParity()) {
+      EXPECT_EQ(seen.oddParity, wanted.oddParity);
+      EXPECT_EQ(seen.stickParity, wanted.stickParity);
+    }
+    port.close();
+  }
+}
+#endif
 
 }  // namespace

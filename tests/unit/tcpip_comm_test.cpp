@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <winsock2.h>
+#endif
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -13,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "protocol/encoding.h"
 #include "protocol/frame.h"
 #include "tests/support/log_files.h"
@@ -28,6 +34,14 @@ using testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 const std::string kBanner = "MSG TAVOLK DLL 1.400";
+
+#if defined(_WIN32)
+constexpr long kRefused = WSAECONNREFUSED;
+constexpr long kTimedOut = WSAETIMEDOUT;
+#else
+constexpr long kRefused = ECONNREFUSED;
+constexpr long kTimedOut = ETIMEDOUT;
+#endif
 
 long long msSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -79,11 +93,20 @@ class TcpTransport : public ::testing::Test {
   std::unique_ptr<TCPIPComm> comm_;
 };
 
-TEST_F(TcpTransport, NothingListeningMeansNoParametersLine) {
+// The refusal line names the address and port and gives the system's own
+// reason, so an installer sees at once whether the printer is off or the
+// address is wrong.
+std::string connectErrorLine(const std::string& host, uint16_t port, long error) {
+  return "MSG Connect ERROR hostname:" + host + " port: " + std::to_string(port) + " error " +
+         std::to_string(error) + ": " + systemErrorText(error);
+}
+
+TEST_F(TcpTransport, NothingListeningMeansNoParametersLineButTheReason) {
   const uint16_t port = testing::unusedLoopbackPort();
   ASSERT_NE(port, 0);
   EXPECT_EQ(comm().open(settingsFor("127.0.0.1", port)), 0);
-  EXPECT_EQ(lines(), (std::vector<std::string>{kBanner, "MSG Open port", "MSG TCP Port Open OK"}));
+  EXPECT_EQ(lines(), (std::vector<std::string>{kBanner, "MSG Open port", "MSG TCP Port Open OK",
+                                               connectErrorLine("127.0.0.1", port, kRefused)}));
   // The socket stays until the transport is closed.
   EXPECT_TRUE(comm().isOpen());
   EXPECT_EQ(comm().close(), 1);
@@ -113,13 +136,16 @@ struct HostCase {
 
 class NotADottedAddress : public TcpTransport, public ::testing::WithParamInterface<HostCase> {};
 
-TEST_P(NotADottedAddress, IsNotLookedUpAndFailsQuietly) {
+TEST_P(NotADottedAddress, IsNotLookedUpAndFailsSayingSo) {
   // A peer listens where a name lookup would lead, so only a refusal to
   // look names up makes the connection fail.
   LoopbackPeer peer;
   ASSERT_TRUE(peer.listening());
   EXPECT_EQ(comm().open(settingsFor(GetParam().host, peer.port())), 0);
-  EXPECT_EQ(lines(), (std::vector<std::string>{kBanner, "MSG Open port", "MSG TCP Port Open OK"}));
+  EXPECT_EQ(lines(), (std::vector<std::string>{
+                         kBanner, "MSG Open port", "MSG TCP Port Open OK",
+                         "MSG Connect ERROR hostname:" + std::string(GetParam().host) + " port: " +
+                             std::to_string(peer.port()) + ": not a dotted IPv4 address"}));
   EXPECT_FALSE(peer.waitForConnections(1, 100));
 }
 
@@ -279,11 +305,17 @@ TEST(TcpConnect, GivesUpOnAPeerThatNeverAnswers) {
     GTEST_SKIP() << "the system completed a connection to a full accept queue";
   }
   TCPIPComm comm;
+  TempFolder folder("tcp-hang");
+  comm.log.folder = folder.text();
+  comm.log.logStart();
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(comm.open(settingsFor("127.0.0.1", listener.port(), 300)), 0);
   const long long elapsed = msSince(start);
   EXPECT_GE(elapsed, 300 - 50);
   EXPECT_LT(elapsed, 10000);
+  comm.log.closeFile();
+  EXPECT_EQ(testing::onlyLogBodies(folder.path()).back(),
+            connectErrorLine("127.0.0.1", listener.port(), kTimedOut));
 }
 
 }  // namespace

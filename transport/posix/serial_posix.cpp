@@ -179,20 +179,21 @@ bool waitReady(int port, int wake, short events, int timeoutMs) {
 // Every wait also watches the wake-up counter, so any port can be shared
 // by threads; `use` changes nothing here.
 bool SerialPort::open(const std::string& portName, Use use) {
-  if (isOpen()) return false;
+  if (isOpen()) return failWith(EBUSY);
   const int port = ::open(devicePath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (port < 0) return false;
+  if (port < 0) return failWith(errno);
   // "In use" means what it means on Windows: another handle holds the port,
   // in this process or another. flock covers every program that locks the
   // same way; TIOCEXCL keeps out others that do not (root excepted).
   if (flock(port, LOCK_EX | LOCK_NB) != 0) {
     ::close(port);
-    return false;
+    return failWith(EBUSY);
   }
   const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake < 0) {
+    const long error = errno;
     ::close(port);
-    return false;
+    return failWith(error);
   }
   ioctl(port, TIOCEXCL);
   handle_ = port;
@@ -203,27 +204,29 @@ bool SerialPort::open(const std::string& portName, Use use) {
 }
 
 bool SerialPort::configure(const LineSettings& line) {
-  if (!isOpen()) return false;
+  if (!isOpen()) return failWith(EBADF);
   termios port{};
-  if (tcgetattr(fd(handle_), &port) != 0) return false;
+  if (tcgetattr(fd(handle_), &port) != 0) return failWith(errno);
   speed_t speed;
   makeRaw(port);
+  // termios has no code for such a speed or framing: refused as the
+  // system refuses an invalid argument.
   if (!speedOf(line.baudRate, speed) || cfsetispeed(&port, speed) != 0 ||
       cfsetospeed(&port, speed) != 0) {
-    return false;
+    return failWith(EINVAL);
   }
   if (!setByteSize(port, line.byteSize) || !setParity(port, line.parity) ||
       !setStopBits(port, line.stopBits)) {
-    return false;
+    return failWith(EINVAL);
   }
   setFlowControl(port, line.flowControl);
-  if (tcsetattr(fd(handle_), TCSANOW, &port) != 0) return false;
+  if (tcsetattr(fd(handle_), TCSANOW, &port) != 0) return failWith(errno);
   setModemLines(fd(handle_), line.flowControl);
   return true;
 }
 
 bool SerialPort::setTimeouts(const PortTimeouts& timeouts) {
-  if (!isOpen()) return false;
+  if (!isOpen()) return failWith(EBADF);
   timeouts_ = timeouts;
   return true;
 }
@@ -291,6 +294,14 @@ int32_t SerialPort::write(const uint8_t* data, int32_t count) {
     if (wait <= 0 || !waitReady(fd(handle_), fd(wake_), POLLOUT, wait)) break;
   }
   return sent;
+}
+
+int32_t SerialPort::writeNow(const uint8_t* data, int32_t count) {
+  if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
+  // The port is opened non-blocking: a write that finds no room returns
+  // at once with what fitted.
+  const ssize_t written = ::write(fd(handle_), data, static_cast<size_t>(count));
+  return written > 0 ? static_cast<int32_t>(written) : 0;
 }
 
 bool SerialPort::purgeInput() { return isOpen() && tcflush(fd(handle_), TCIFLUSH) == 0; }

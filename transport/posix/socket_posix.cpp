@@ -25,18 +25,19 @@ bool setBlocking(SocketHandle socket, bool blocking) {
   return fcntl(fd(socket), F_SETFL, wanted) == 0;
 }
 
-bool waitConnected(SocketHandle socket, int32_t timeoutMs) {
+// 0 once connected, else the error that ended the attempt.
+long waitConnected(SocketHandle socket, int32_t timeoutMs) {
   pollfd entry{fd(socket), POLLOUT, 0};
   int ready;
   do {
     ready = poll(&entry, 1, timeoutMs);
   } while (ready < 0 && errno == EINTR);
-  if (ready <= 0) return false;
+  if (ready < 0) return errno;
+  if (ready == 0) return ETIMEDOUT;
   int error = 0;
   socklen_t length = sizeof error;
-  if (getsockopt(fd(socket), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
-  errno = error;
-  return error == 0;
+  if (getsockopt(fd(socket), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+  return error;
 }
 
 }  // namespace
@@ -50,20 +51,22 @@ SocketHandle createTcpSocket() {
   return created < 0 ? kInvalidSocket : created;
 }
 
-bool connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs) {
+long connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
-  if (inet_pton(AF_INET, dottedAddress, &address.sin_addr) != 1) return false;
-  if (!setBlocking(socket, false)) return false;
-  bool connected =
-      ::connect(fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (!connected && errno == EINPROGRESS) connected = waitConnected(socket, timeoutMs);
+  if (inet_pton(AF_INET, dottedAddress, &address.sin_addr) != 1) return kNotAnAddress;
+  if (!setBlocking(socket, false)) return errno;
+  long error = 0;
+  if (::connect(fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    error = errno == EINPROGRESS ? waitConnected(socket, timeoutMs) : errno;
+  }
   // Frames are small and go out back to back ("$r" then "23#s"); Nagle's
   // algorithm would hold the second one for the printer's delayed ACK.
   const int noDelay = 1;
   setsockopt(fd(socket), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-  return setBlocking(socket, true) && connected;
+  if (!setBlocking(socket, true) && error == 0) error = errno;
+  return error;
 }
 
 bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {

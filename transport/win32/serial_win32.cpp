@@ -159,17 +159,18 @@ void setFlowControl(DCB& dcb, FlowControl mode) {
 }  // namespace
 
 bool SerialPort::open(const std::string& portName, Use use) {
-  if (isOpen()) return false;
+  if (isOpen()) return failWith(ERROR_ACCESS_DENIED);
   const std::wstring path = devicePath(portName);
-  if (path.empty()) return false;
+  if (path.empty()) return failWith(ERROR_INVALID_NAME);
   const DWORD overlapped = use == Use::readerAndWriterThreads ? FILE_FLAG_OVERLAPPED : 0;
   const HANDLE port = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | overlapped, nullptr);
-  if (port == INVALID_HANDLE_VALUE) return false;
+  if (port == INVALID_HANDLE_VALUE) return failWith(static_cast<long>(GetLastError()));
   const HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (wake == nullptr) {
+    const long error = static_cast<long>(GetLastError());
     CloseHandle(port);
-    return false;
+    return failWith(error);
   }
   handle_ = reinterpret_cast<std::intptr_t>(port);
   wake_ = reinterpret_cast<std::intptr_t>(wake);
@@ -179,24 +180,25 @@ bool SerialPort::open(const std::string& portName, Use use) {
 }
 
 bool SerialPort::configure(const LineSettings& line) {
-  if (!isOpen()) return false;
+  if (!isOpen()) return failWith(ERROR_INVALID_HANDLE);
   DCB dcb;
   ZeroMemory(&dcb, sizeof dcb);
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(handleOf(handle_), &dcb)) return false;
+  if (!GetCommState(handleOf(handle_), &dcb)) return failWith(static_cast<long>(GetLastError()));
   // No speed at all is refused here: some drivers take it and hang the
   // line up instead.
-  if (line.baudRate <= 0) return false;
+  if (line.baudRate <= 0) return failWith(ERROR_INVALID_PARAMETER);
   dcb.BaudRate = static_cast<DWORD>(line.baudRate);
   dcb.ByteSize = line.byteSize;
   dcb.Parity = line.parity;
   dcb.StopBits = line.stopBits;
   setFlowControl(dcb, line.flowControl);
-  return SetCommState(handleOf(handle_), &dcb) != FALSE;
+  if (!SetCommState(handleOf(handle_), &dcb)) return failWith(static_cast<long>(GetLastError()));
+  return true;
 }
 
 bool SerialPort::setTimeouts(const PortTimeouts& timeouts) {
-  if (!isOpen()) return false;
+  if (!isOpen()) return failWith(ERROR_INVALID_HANDLE);
   timeouts_ = timeouts;
   COMMTIMEOUTS port;
   port.ReadIntervalTimeout = timeouts.readIntervalMs;
@@ -204,7 +206,10 @@ bool SerialPort::setTimeouts(const PortTimeouts& timeouts) {
   port.ReadTotalTimeoutConstant = timeouts.readConstantMs;
   port.WriteTotalTimeoutMultiplier = timeouts.writePerByteMs;
   port.WriteTotalTimeoutConstant = timeouts.writeConstantMs;
-  return SetCommTimeouts(handleOf(handle_), &port) != FALSE;
+  if (!SetCommTimeouts(handleOf(handle_), &port)) {
+    return failWith(static_cast<long>(GetLastError()));
+  }
+  return true;
 }
 
 int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
@@ -258,6 +263,11 @@ int32_t SerialPort::write(const uint8_t* data, int32_t count) {
                                 static_cast<DWORD>(count), INFINITE);
   return sent > 0 ? sent : 0;
 }
+
+// An overlapped write that does not complete at once stays pending, and its
+// transfer must live until it completes: that takes a wait, so the writer
+// thread sends everything on Windows.
+int32_t SerialPort::writeNow(const uint8_t*, int32_t) { return 0; }
 
 bool SerialPort::purgeInput() {
   return isOpen() && PurgeComm(handleOf(handle_), PURGE_RXCLEAR) != FALSE;

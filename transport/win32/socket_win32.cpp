@@ -22,7 +22,8 @@ timeval toTimeval(int32_t milliseconds) {
   return value;
 }
 
-bool waitConnected(SocketHandle socket, int32_t timeoutMs) {
+// 0 once connected, else the error that ended the attempt.
+long waitConnected(SocketHandle socket, int32_t timeoutMs) {
   fd_set writable;
   fd_set failed;
   FD_ZERO(&writable);
@@ -31,8 +32,17 @@ bool waitConnected(SocketHandle socket, int32_t timeoutMs) {
   FD_SET(sock(socket), &failed);
   timeval timeout = toTimeval(timeoutMs);
   // Windows reports a refused connection in the except set, not as writable.
-  if (select(0, nullptr, &writable, &failed, &timeout) <= 0) return false;
-  return FD_ISSET(sock(socket), &writable) && !FD_ISSET(sock(socket), &failed);
+  const int ready = select(0, nullptr, &writable, &failed, &timeout);
+  if (ready < 0) return WSAGetLastError();
+  if (ready == 0) return WSAETIMEDOUT;
+  if (FD_ISSET(sock(socket), &writable) && !FD_ISSET(sock(socket), &failed)) return 0;
+  int error = 0;
+  int length = sizeof error;
+  if (getsockopt(sock(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) !=
+      0) {
+    return WSAGetLastError();
+  }
+  return error != 0 ? error : WSAECONNREFUSED;
 }
 
 }  // namespace
@@ -49,26 +59,27 @@ SocketHandle createTcpSocket() {
   return created == INVALID_SOCKET ? kInvalidSocket : static_cast<SocketHandle>(created);
 }
 
-bool connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs) {
+long connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = inet_addr(dottedAddress);
   // inet_addr answers INADDR_NONE for anything that is not a dotted address,
   // and for 255.255.255.255, which is no printer either.
-  if (address.sin_addr.s_addr == INADDR_NONE) return false;
-  if (!setBlocking(socket, false)) return false;
-  bool connected =
-      ::connect(sock(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
-    connected = waitConnected(socket, timeoutMs);
+  if (address.sin_addr.s_addr == INADDR_NONE) return kNotAnAddress;
+  if (!setBlocking(socket, false)) return WSAGetLastError();
+  long error = 0;
+  if (::connect(sock(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    error = WSAGetLastError();
+    if (error == WSAEWOULDBLOCK) error = waitConnected(socket, timeoutMs);
   }
   // Frames are small and go out back to back ("$r" then "23#s"); Nagle's
   // algorithm would hold the second one for the printer's delayed ACK.
   const BOOL noDelay = TRUE;
   setsockopt(sock(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
              sizeof noDelay);
-  return setBlocking(socket, true) && connected;
+  if (!setBlocking(socket, true) && error == 0) error = WSAGetLastError();
+  return error;
 }
 
 bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {

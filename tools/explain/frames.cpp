@@ -1,0 +1,485 @@
+#include "frames.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "api/command_table.h"
+#include "header_codes.h"
+#include "protocol/charset.h"
+#include "protocol/error_table.h"
+#include "protocol/frame.h"
+#include "protocol/printer_error.h"
+#include "protocol/status.h"
+#include "records.h"
+#include "scratch_device.h"
+
+namespace tavo_cli {
+
+namespace {
+
+// Codes whose handler reads a file from the disk or runs a whole document:
+// their frames are those of other codes.
+const std::set<int32_t> kNotBuilt = {TAVO_CODE_GRAPHIC_UPLOAD, TAVO_CODE_GRAPHIC_FILE_CHECKSUM,
+                                     TAVO_CODE_FILE_UPLOAD};
+// Shape combinations tried per command, at most.
+constexpr std::size_t kMaxCombinations = 4096;
+// Builders that end a reader early get one '\' to read, so that nothing waits.
+const std::string kEndOfAnswer = "\\";
+
+struct Segment {
+  bool hole = false;
+  std::string literal;
+  std::string field;
+  bool numeric = false;
+};
+
+struct FrameTemplate {
+  int32_t code;
+  std::vector<Segment> body;  // between ESC P and the checksum
+  bool checksum;
+  std::size_t holes;
+};
+
+// The markers a record is filled with, and how to find them in a frame.
+struct Markers {
+  std::map<std::string, std::size_t> texts;  // marker bytes -> leaf
+  std::map<int64_t, std::size_t> numbers;    // marker value -> leaf
+  std::vector<int64_t> numberOf;             // leaf -> its marker value
+  std::vector<std::string> textOf;           // leaf -> its marker text
+};
+
+const char kSingleMarkers[] = {4,  6,  7,  8,  14, 15, 16, 17, 18, 19,
+                               20, 21, 22, 23, 24, 25, 28, 29, 30, 31};
+
+Markers markersFor(const RecordLayout& layout) {
+  Markers markers;
+  std::size_t singles = 0;
+  for (std::size_t i = 0; i < layout.leaves.size(); ++i) {
+    const Leaf& leaf = layout.leaves[i];
+    const int64_t number = 100000 + static_cast<int64_t>(i + 1) * 100 + 37;
+    markers.numberOf.push_back(number);
+    std::string text;
+    if (leaf.kind == LeafKind::text && leaf.width >= 4) {
+      text = {'\x01', static_cast<char>('A' + i / 26 % 26), static_cast<char>('A' + i % 26)};
+    } else if (leaf.kind == LeafKind::text && leaf.width == 3) {
+      text = {'\x03', static_cast<char>('A' + i % 26)};
+    } else if (leaf.kind == LeafKind::text && leaf.width == 2 && singles < sizeof kSingleMarkers) {
+      text = {kSingleMarkers[singles++]};
+    }
+    markers.textOf.push_back(text);
+    if (leaf.kind == LeafKind::int32 || leaf.kind == LeafKind::int64) markers.numbers[number] = i;
+    if (!text.empty()) markers.texts[text] = i;
+  }
+  return markers;
+}
+
+bool isNumberByte(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+std::string checksumText(const std::string& bodyWithoutChecksum) {
+  const std::string frame = std::string("\x1bP") + bodyWithoutChecksum;
+  char text[3];
+  std::snprintf(text, sizeof text, "%02x", tavo::checksumOf(frame));
+  return text;
+}
+
+bool hasValidChecksum(const std::string& body) {
+  if (body.size() < 2 || !isHexDigit(body[body.size() - 1]) || !isHexDigit(body[body.size() - 2]))
+    return false;
+  return checksumText(body.substr(0, body.size() - 2)) == body.substr(body.size() - 2);
+}
+
+void addLiteral(std::vector<Segment>& body, const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (!body.empty() && !body.back().hole) {
+    body.back().literal += bytes;
+  } else {
+    Segment segment;
+    segment.literal = bytes;
+    body.push_back(segment);
+  }
+}
+
+// The body of a built frame with every marker it holds made a hole.
+std::vector<Segment> templateBody(const std::string& body, const RecordLayout* layout,
+                                  const Markers& markers) {
+  std::vector<Segment> segments;
+  for (std::size_t at = 0; at < body.size();) {
+    if (layout != nullptr) {
+      bool found = false;
+      for (std::size_t length = 3; length >= 1 && !found; --length) {
+        const auto marker = markers.texts.find(body.substr(at, length));
+        if (at + length <= body.size() && marker != markers.texts.end()) {
+          Segment hole;
+          hole.hole = true;
+          hole.field = layout->leaves[marker->second].name;
+          segments.push_back(hole);
+          at += length;
+          found = true;
+        }
+      }
+      if (found) continue;
+      if (isNumberByte(body[at]) && (at == 0 || !isNumberByte(body[at - 1]))) {
+        std::size_t end = at;
+        std::string digits;
+        while (end < body.size() && isNumberByte(body[end])) {
+          if (body[end] != '.') digits += body[end];
+          ++end;
+        }
+        const std::size_t first = digits.find_first_not_of('0');
+        const std::string significant = first == std::string::npos ? "" : digits.substr(first);
+        const auto marker = significant.size() < 12 && !significant.empty()
+                                ? markers.numbers.find(std::stoll(significant))
+                                : markers.numbers.end();
+        if (marker != markers.numbers.end()) {
+          Segment hole;
+          hole.hole = true;
+          hole.numeric = true;
+          hole.field = layout->leaves[marker->second].name;
+          segments.push_back(hole);
+          at = end;
+          continue;
+        }
+        addLiteral(segments, body.substr(at, end - at));
+        at = end;
+        continue;
+      }
+    }
+    addLiteral(segments, body.substr(at, 1));
+    ++at;
+  }
+  return segments;
+}
+
+// What a handler writes for the record; empty when it writes no frame.
+std::string build(const tavo::CommandRow& row, std::vector<unsigned char>& record) {
+  ScratchDevice scratch(kEndOfAnswer);
+  row.handler.run(scratch.device, record.empty() ? nullptr : record.data(), 0);
+  const std::string& written = scratch.comm->written;
+  if (written.size() < 4 || written[0] != '\x1b' || written[1] != 'P' ||
+      written.compare(written.size() - 2, 2, "\x1b\\") != 0 ||
+      written.find("\x1b\\") != written.size() - 2) {
+    return std::string();
+  }
+  return written.substr(2, written.size() - 4);
+}
+
+void fill(std::vector<unsigned char>& record, const RecordLayout& layout, const Markers& markers,
+          const std::map<std::size_t, int64_t>& fixed) {
+  std::fill(record.begin(), record.end(), 0);
+  for (std::size_t i = 0; i < layout.leaves.size(); ++i) {
+    const Leaf& leaf = layout.leaves[i];
+    const auto value = fixed.find(i);
+    if (leaf.kind == LeafKind::int32 || leaf.kind == LeafKind::int64) {
+      writeLeaf(record.data(), leaf, value != fixed.end() ? value->second : markers.numberOf[i]);
+    } else if (leaf.kind == LeafKind::text) {
+      writeTextLeaf(record.data(), leaf, value != fixed.end() ? "" : markers.textOf[i]);
+    }
+  }
+}
+
+// Where a template's segment `index` cannot match from `at`: whatever came
+// before, the rest fails again, so each pair is tried once.
+class Failures {
+ public:
+  Failures(std::size_t segments, std::size_t length)
+      : width_(length + 1), seen_((segments + 1) * width_) {}
+  bool known(std::size_t index, std::size_t at) const { return seen_[index * width_ + at] != 0; }
+  void add(std::size_t index, std::size_t at) { seen_[index * width_ + at] = 1; }
+
+ private:
+  std::size_t width_;
+  std::vector<char> seen_;
+};
+
+bool matchFrom(const std::vector<Segment>& body, std::size_t index, const std::string& text,
+               std::size_t at, std::vector<std::pair<std::string, std::string>>& fields,
+               Failures& failures);
+
+bool matchBody(const std::vector<Segment>& body, std::size_t index, const std::string& text,
+               std::size_t at, std::vector<std::pair<std::string, std::string>>& fields) {
+  Failures failures(body.size(), text.size());
+  return matchFrom(body, index, text, at, fields, failures);
+}
+
+bool matchSegment(const std::vector<Segment>& body, std::size_t index, const std::string& text,
+                  std::size_t at, std::vector<std::pair<std::string, std::string>>& fields,
+                  Failures& failures);
+
+bool matchFrom(const std::vector<Segment>& body, std::size_t index, const std::string& text,
+               std::size_t at, std::vector<std::pair<std::string, std::string>>& fields,
+               Failures& failures) {
+  if (at > text.size() || failures.known(index, at)) return false;
+  if (matchSegment(body, index, text, at, fields, failures)) return true;
+  failures.add(index, at);
+  return false;
+}
+
+bool matchSegment(const std::vector<Segment>& body, std::size_t index, const std::string& text,
+                  std::size_t at, std::vector<std::pair<std::string, std::string>>& fields,
+                  Failures& failures) {
+  if (index == body.size()) return at == text.size();
+  const Segment& segment = body[index];
+  if (!segment.hole) {
+    if (text.compare(at, segment.literal.size(), segment.literal) != 0) return false;
+    return matchFrom(body, index + 1, text, at + segment.literal.size(), fields, failures);
+  }
+  std::size_t longest = at;
+  if (segment.numeric) {
+    if (longest < text.size() && text[longest] == '-') ++longest;
+    while (longest < text.size() && isNumberByte(text[longest])) ++longest;
+    for (std::size_t end = longest; end > at; --end) {
+      fields.emplace_back(segment.field, text.substr(at, end - at));
+      if (matchFrom(body, index + 1, text, end, fields, failures)) return true;
+      fields.pop_back();
+    }
+    return false;
+  }
+  // A text runs to where the rest of the frame matches, shortest first.
+  const std::string* next =
+      index + 1 < body.size() && !body[index + 1].hole ? &body[index + 1].literal : nullptr;
+  for (std::size_t end = at; end <= text.size(); ++end) {
+    if (next != nullptr) {
+      end = text.find(*next, end);
+      if (end == std::string::npos) return false;
+    }
+    fields.emplace_back(segment.field, text.substr(at, end - at));
+    if (matchFrom(body, index + 1, text, end, fields, failures)) return true;
+    fields.pop_back();
+  }
+  return false;
+}
+
+bool sameBody(const std::vector<Segment>& a, const std::vector<Segment>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].hole != b[i].hole || a[i].literal != b[i].literal || a[i].field != b[i].field)
+      return false;
+  }
+  return true;
+}
+
+class TemplateSet {
+ public:
+  void add(int32_t code, const std::string& frameBody, const RecordLayout* layout,
+           const Markers& markers) {
+    const bool checksum = hasValidChecksum(frameBody);
+    const std::string body = checksum ? frameBody.substr(0, frameBody.size() - 2) : frameBody;
+    FrameTemplate entry{code, templateBody(body, layout, markers), checksum, 0};
+    for (const Segment& segment : entry.body) entry.holes += segment.hole ? 1 : 0;
+    for (const FrameTemplate& known : templates) {
+      if (known.code == code && known.checksum == checksum && sameBody(known.body, entry.body))
+        return;
+    }
+    templates.push_back(std::move(entry));
+  }
+
+  std::vector<FrameTemplate> templates;
+};
+
+// Whether a frame built with one field changed is the base frame with only
+// that field's value changed, or another shape of the frame.
+bool fitsTemplate(const std::vector<Segment>& body, const std::string& frameBody) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  const std::string withoutChecksum =
+      hasValidChecksum(frameBody) ? frameBody.substr(0, frameBody.size() - 2) : frameBody;
+  return matchBody(body, 0, withoutChecksum, 0, fields);
+}
+
+void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayout* layout) {
+  std::vector<unsigned char> record(layout != nullptr ? layout->size : 0);
+  if (layout == nullptr) {
+    const std::string frame = build(row, record);
+    if (!frame.empty()) set.add(row.code, frame, nullptr, Markers());
+    return;
+  }
+  const Markers markers = markersFor(*layout);
+  fill(record, *layout, markers, {});
+  const std::string base = build(row, record);
+  if (base.empty()) return;
+  set.add(row.code, base, layout, markers);
+  const std::vector<Segment> baseBody = set.templates.back().body;
+
+  // The fields whose value changes the frame's shape, with the values that do.
+  std::vector<std::pair<std::size_t, std::vector<int64_t>>> shapes;
+  for (std::size_t i = 0; i < layout->leaves.size(); ++i) {
+    const Leaf& leaf = layout->leaves[i];
+    std::vector<int64_t> candidates;
+    if (leaf.kind == LeafKind::int32) candidates = {0, 1, 2, 3};
+    if (leaf.kind == LeafKind::int64 || leaf.kind == LeafKind::text) candidates = {0};
+    std::vector<int64_t> values;
+    std::set<std::string> seen = {base};
+    for (int64_t value : candidates) {
+      fill(record, *layout, markers, {{i, value}});
+      const std::string frame = build(row, record);
+      if (frame.empty() || seen.count(frame) != 0 || fitsTemplate(baseBody, frame)) continue;
+      seen.insert(frame);
+      values.push_back(value);
+    }
+    if (!values.empty()) shapes.emplace_back(i, values);
+  }
+  std::size_t combinations = 1;
+  for (const auto& shape : shapes) {
+    combinations *= shape.second.size() + 1;
+    if (combinations > kMaxCombinations) break;
+  }
+  if (combinations > kMaxCombinations) {
+    for (const auto& shape : shapes) {
+      for (int64_t value : shape.second) {
+        fill(record, *layout, markers, {{shape.first, value}});
+        set.add(row.code, build(row, record), layout, markers);
+      }
+    }
+    return;
+  }
+  // Every combination: each shape field keeps its marker or takes one of its values.
+  std::vector<std::size_t> choice(shapes.size(), 0);
+  for (std::size_t n = 0; n < combinations; ++n) {
+    std::map<std::size_t, int64_t> fixed;
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+      if (choice[s] > 0) fixed[shapes[s].first] = shapes[s].second[choice[s] - 1];
+    }
+    fill(record, *layout, markers, fixed);
+    const std::string frame = build(row, record);
+    if (!frame.empty()) set.add(row.code, frame, layout, markers);
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+      if (++choice[s] <= shapes[s].second.size()) break;
+      choice[s] = 0;
+    }
+  }
+}
+
+const std::vector<FrameTemplate>& allTemplates() {
+  static const std::vector<FrameTemplate> templates = [] {
+    TemplateSet set;
+    const tavo::CommandGroups groups = tavo::allCommandGroups();
+    for (std::size_t g = 0; g < groups.count; ++g) {
+      const tavo::CommandRows& rows = *groups.groups[g];
+      for (std::size_t i = 0; i < rows.count; ++i) {
+        const tavo::CommandRow& row = rows.rows[i];
+        const HeaderCode* code = headerCode(row.code);
+        if (code == nullptr || kNotBuilt.count(row.code) != 0) continue;
+        const RecordLayout* layout = code->record.empty() ? nullptr : recordLayout(code->record);
+        if (row.handler.needsRecord && (layout == nullptr || layout->hasNested)) continue;
+        addCommand(set, row, row.handler.needsRecord ? layout : nullptr);
+      }
+    }
+    return set.templates;
+  }();
+  return templates;
+}
+
+std::string printerTextToUtf8(const std::string& bytes) {
+  std::string cp1250;
+  for (unsigned char byte : bytes) cp1250 += static_cast<char>(tavo::fromPrinterCharset(byte));
+  return tavo::cp1250ToUtf8(cp1250.data(), cp1250.size());
+}
+
+}  // namespace
+
+bool matchFrame(const std::string& frame, FrameMatch& match) {
+  if (frame.size() < 4 || frame.compare(0, 2, "\x1bP") != 0 ||
+      frame.compare(frame.size() - 2, 2, "\x1b\\") != 0) {
+    return false;
+  }
+  const std::string body = frame.substr(2, frame.size() - 4);
+  const FrameTemplate* best = nullptr;
+  std::vector<std::pair<std::string, std::string>> bestFields;
+  std::vector<int32_t> codes;
+  for (const FrameTemplate& entry : allTemplates()) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    const std::string text =
+        entry.checksum && body.size() >= 2 ? body.substr(0, body.size() - 2) : body;
+    if (!matchBody(entry.body, 0, text, 0, fields)) continue;
+    if (std::find(codes.begin(), codes.end(), entry.code) == codes.end()) {
+      codes.push_back(entry.code);
+    }
+    if (best == nullptr || entry.holes > best->holes) {
+      best = &entry;
+      bestFields = fields;
+    }
+  }
+  if (best == nullptr) return false;
+  // The most telling match first, then the other codes of the same frame.
+  std::stable_partition(codes.begin(), codes.end(),
+                        [&](int32_t code) { return code == best->code; });
+  match.codes = codes;
+  match.fields.clear();
+  for (const auto& field : bestFields)
+    match.fields.emplace_back(field.first, printerTextToUtf8(field.second));
+  match.hasChecksum = best->checksum;
+  if (best->checksum) {
+    match.checksumExpected = checksumText(body.substr(0, body.size() - 2));
+    match.checksumOk = body.compare(body.size() - 2, 2, match.checksumExpected) == 0;
+  }
+  return true;
+}
+
+std::vector<std::string> readAnswerFields(int32_t answerCode, const std::string& answer,
+                                          bool& filled) {
+  filled = false;
+  const tavo::CommandRow* row = tavo::findCommand(answerCode);
+  const HeaderCode* code = headerCode(answerCode);
+  if (row == nullptr || code == nullptr || code->record.empty()) return {};
+  const RecordLayout* layout = recordLayout(code->record);
+  if (layout == nullptr || layout->hasNested) return {};
+  std::vector<unsigned char> record(layout->size, 0);
+  const std::vector<unsigned char> untouched = record;
+  ScratchDevice scratch(answer);
+  row->handler.run(scratch.device, record.data(), 0);
+  filled = record != untouched;
+  std::vector<std::string> fields;
+  for (const Leaf& leaf : layout->leaves) {
+    if (leaf.kind == LeafKind::int32 || leaf.kind == LeafKind::int64) {
+      fields.push_back(leaf.name + "=" + std::to_string(readLeaf(record.data(), leaf)));
+    } else if (leaf.kind == LeafKind::text) {
+      const std::string text = readTextLeaf(record.data(), leaf);
+      if (!text.empty()) fields.push_back(leaf.name + "=\"" + printerTextToUtf8(text) + "\"");
+    }
+  }
+  return fields;
+}
+
+StatusByte explainDle(const std::string& answer) {
+  ScratchDevice scratch(answer);
+  DleStatus status{};
+  tavo::readDle(scratch.device, status);
+  StatusByte result;
+  result.valid = status.statusValid == 1;
+  if (result.valid) {
+    result.text = std::string(status.IsOnline ? "online" : "OFFLINE") +
+                  (status.isPaperOut ? ", OUT OF PAPER" : ", paper ok") +
+                  (status.isPrinterErr ? ", PRINTER ERROR" : ", no printer error");
+  }
+  return result;
+}
+
+StatusByte explainEnq(const std::string& answer) {
+  StatusByte result;
+  if (answer.size() != 1 || (answer[0] & 0xF0) != 0x60) return result;
+  ScratchDevice scratch(answer);
+  EnqStatus status{};
+  tavo::readEnq(scratch.device, status);
+  result.valid = true;
+  result.lastCommandExecuted = status.lastCommandOK == 1;
+  result.text =
+      std::string(status.lastCommandOK ? "last command executed" : "LAST COMMAND NOT EXECUTED") +
+      " (bit3 " + std::to_string(status.bit3) + ", bit1 " + std::to_string(status.bit1) +
+      ", bit0 " + std::to_string(status.bit0) + ")";
+  return result;
+}
+
+int32_t readErrorNumber(const std::string& answer, std::string& message) {
+  ScratchDevice scratch(answer);
+  ErrorCodeAnswer record{};
+  record.code = -1;
+  if (tavo::readErrorCode(scratch.device, record) != 1) return -1;
+  char text[200];
+  tavo::translateError(record.code, text, sizeof text);
+  message = tavo::cp1250ToUtf8(text, std::strlen(text));
+  return record.code;
+}
+
+}  // namespace tavo_cli

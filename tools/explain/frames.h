@@ -1,0 +1,42 @@
+#pragma once
+// What the library's own frame builders and answer readers make of a frame:
+// every command's frame is built once from a record whose fields carry
+// marker values, on a scratch device whose transport keeps what is written,
+// and the frame becomes a template of literal bytes and named fields. A
+// frame from a log is explained by the templates it matches; an answer by
+// running the command's reader on it.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavo_cli {
+
+struct FrameMatch {
+  std::vector<int32_t> codes;                               // every code whose frame this is
+  std::vector<std::pair<std::string, std::string>> fields;  // name, value as sent
+  bool hasChecksum = false;
+  bool checksumOk = true;
+  std::string checksumExpected;
+};
+
+// `frame` is the whole frame, ESC P ... ESC '\'. False when no command of
+// the library builds such a frame.
+bool matchFrame(const std::string& frame, FrameMatch& match);
+
+// The record the reader of `answerCode` fills from `answer`, shown field by
+// field ("name=value"); empty when the reader took nothing from it.
+std::vector<std::string> readAnswerFields(int32_t answerCode, const std::string& answer,
+                                          bool& filled);
+
+struct StatusByte {
+  bool valid = false;
+  std::string text;  // "online, paper ok, no printer error"
+  bool lastCommandExecuted = true;
+};
+StatusByte explainDle(const std::string& answer);
+StatusByte explainEnq(const std::string& answer);
+// The error number of an "#E" answer, -1 when none; its message in UTF-8.
+int32_t readErrorNumber(const std::string& answer, std::string& message);
+
+}  // namespace tavo_cli

@@ -1,0 +1,46 @@
+#pragma once
+// A device of its own for the explainer, never the library's: its transport
+// keeps every byte written and hands out the bytes it was given to read.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "device/device.h"
+#include "transport/base_comm.h"
+
+namespace tavo_cli {
+
+class ScratchComm : public tavo::BaseComm {
+ public:
+  int32_t reservedOp() override { return 0; }
+  int32_t close() override { return 1; }
+  int32_t read(uint8_t* buffer, int32_t count) override {
+    const std::size_t left = input.size() - at;
+    const std::size_t taken = left < static_cast<std::size_t>(count) ? left : count;
+    std::memcpy(buffer, input.data() + at, taken);
+    at += taken;
+    return static_cast<int32_t>(taken);
+  }
+  int32_t write(const uint8_t* data, int32_t count) override {
+    written.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count));
+    return count;
+  }
+
+  std::string written;
+  std::string input;
+  std::size_t at = 0;
+};
+
+struct ScratchDevice {
+  explicit ScratchDevice(const std::string& toRead) : device(0) {
+    auto transport = std::make_unique<ScratchComm>();
+    comm = transport.get();
+    comm->input = toRead;
+    device.answerTimeoutMs = 0;
+    device.attachTransport(std::move(transport));
+  }
+  tavo::OnlineFDev device;
+  ScratchComm* comm;
+};
+
+}  // namespace tavo_cli
