@@ -15,7 +15,8 @@
 # leak, hang (10 s) or runaway memory leaves its input in
 # build/fuzz-work/findings/ and makes the script exit non-zero after the
 # remaining targets ran. TAVO_FUZZ_FORK=N fuzzes each target with N
-# processes at once (libFuzzer's -fork).
+# processes at once (libFuzzer's -fork). The targets' scratch files go to
+# TMPDIR, /dev/shm when it is not set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -61,6 +62,9 @@ dictionary_of() {
 }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# The upload and log targets write a file or a folder for every input: in
+# memory that costs a third of what it costs on a disk.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 mkdir -p "$work/findings"
 
