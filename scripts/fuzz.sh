@@ -63,7 +63,7 @@ dictionary_of() {
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 # The upload and log targets write a file or a folder for every input: in
-# memory that costs a third of what it costs on a disk.
+# memory that costs less than half of what it costs on a disk.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 mkdir -p "$work/findings"
