@@ -61,7 +61,9 @@ TEST_F(Receipts, UnverifiedReceiptIgnoresTheBooking) {
 
 TEST_F(Receipts, RefusedLineReturnsThePrintersErrorAndMessage) {
   ASSERT_EQ(begin(0), 0);
-  ASSERT_EQ(control.command("fail-next 16"), "ok");
+  // The opening is not answered, so the printer may not have taken it yet:
+  // the fault names the item line's frame.
+  ASSERT_EQ(control.command("fail-next 16 ^l"), "ok");
   const int32_t result = item("Chleb", 250, TAVO_ERROR_QUERY);
   EXPECT_EQ(result, 16);
   const LastError error = lastError();
