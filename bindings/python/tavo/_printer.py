@@ -210,7 +210,7 @@ class Printer:
         not answer."""
         record = api.PrinterVersion()
         self.lib.tavo_prn_version(record)
-        return record.get_text("name"), record.get_text("version")
+        return record.get_printer_text("name"), record.get_printer_text("version")
 
     def status(self) -> Status:
         """The printer's DLE and ENQ status bytes."""

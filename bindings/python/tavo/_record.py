@@ -6,6 +6,22 @@ import ctypes
 # with Code.TEXT_UTF8.
 TEXT_ENCODING = "cp1250"
 
+# Texts that a reader fills from a printer answer are stored as the printer
+# sent them: Windows-1250 with the 18 Polish letters at their Mazovia code
+# points. Each such byte and the letter it stands for.
+_PRINTER_LETTERS = {
+    0x98: "\u015a", 0xA0: "\u0179", 0x9E: "\u015b", 0xA6: "\u017a", 0x9C: "\u0141",
+    0x8F: "\u0104", 0xA1: "\u017b", 0x92: "\u0142", 0x86: "\u0105", 0xA7: "\u017c",
+    0x95: "\u0106", 0x90: "\u0118", 0xA5: "\u0143", 0xA3: "\u00d3", 0x8D: "\u0107",
+    0x91: "\u0119", 0xA4: "\u0144", 0xA2: "\u00f3",
+}
+
+
+def decode_printer_text(raw):
+    """A text in the printer's character set as a str."""
+    return "".join(_PRINTER_LETTERS.get(byte) or bytes([byte]).decode("cp1250", errors="replace")
+                   for byte in raw)
+
 
 class Record(ctypes.Structure):
     """A record of include/tavo.h. Fields are plain ctypes fields
@@ -55,6 +71,11 @@ class Record(ctypes.Structure):
         """The text of a field, decoded; a byte the encoding lacks (texts
         from printer answers come as the printer sent them) shows as U+FFFD."""
         return self.get_bytes(name, index).decode(encoding, errors="replace")
+
+    def get_printer_text(self, name, index=None):
+        """The text of a field that a reader filled from a printer answer,
+        decoded from the printer's character set."""
+        return decode_printer_text(self.get_bytes(name, index))
 
     def clear(self):
         """Set every byte of the record to zero."""

@@ -157,6 +157,13 @@ class RawRecords(PrinterTest):
         self.assertEqual(error.code, 21)
         self.assertEqual(error.get_bytes("message"), b"Wylaczony tryb transakcji")
 
+    def test_printer_texts_are_read_in_the_printers_character_set(self):
+        version = tavo.PrinterVersion()
+        version.name = b"Drukarka \x92\xa2d\xa6 \x98\x86"  # the letters at their Mazovia points
+        self.assertEqual(version.get_printer_text("name"), "Drukarka \u0142\u00f3d\u017a \u015a\u0105")
+        version.name = b"A\xe9\x81"  # other bytes are Windows-1250 as they stand
+        self.assertEqual(version.get_printer_text("name"), "A\u00e9\ufffd")
+
     def test_array_of_texts_and_unknown_fields(self):
         begin = tavo.ReceiptBegin()
         begin.set_text("lines", "\u0141\u00f3d\u017a", index=2)
