@@ -73,7 +73,7 @@ check "refused item: number and Polish message" has "error 16: Błąd  nazwy tow
 check "refused item: the receipt was cancelled" sh -c "printf 'state\n' | socat - TCP:127.0.0.1:$TAVO_SIM_CONTROL_PORT | grep -q 'document=none'"
 
 control "book-offset 1" >/dev/null
-at --json receipt receipt.json
+logged amount-check --json receipt receipt.json
 check "amount check failed: exit 4" is 4
 check "amount check failed: JSON outcome" has '"outcome":"amount-check"'
 control "book-offset 0" >/dev/null
@@ -155,8 +155,18 @@ check "explain receipt: closing" has 'code 202 RECEIPT_END'
 check "explain receipt: status bytes" has "DLE status: online, paper ok, no printer error"
 check "explain receipt: totals answer read" has "answer read by 9 RECEIPT_TOTALS_READ"
 check "explain receipt: summary" has "receipt opened"
-check "explain receipt: summary total" has "2 items worth 14.49, closed with total 14.49"
+# The closing's 10% discount: the total is what the printer booked.
+check "explain receipt: summary total" has "2 items worth 14.49, closed with total 13.04"
 check "explain receipt: no refusals" has "no refusals"
+check "explain receipt: no failed amount check" has "no failed amount check"
+check "explain receipt: UTF-8" sh -c 'printf "%s" "$0" | iconv -f UTF-8 -t UTF-8 >/dev/null' "$out"
+explain amount-check
+check "explain amount check: the library's message" has "MSG Błąd porównania kwoty"
+check "explain amount check: flagged" has "AMOUNT CHECK FAILED: the printer's totals did not grow"
+check "explain amount check: summary of the document" has \
+  "closed with total 13.04, AMOUNT CHECK FAILED: Błąd porównania kwoty"
+check "explain amount check: listed" has "amount check failed: "
+check "explain amount check: UTF-8" sh -c 'printf "%s" "$0" | iconv -f UTF-8 -t UTF-8 >/dev/null' "$out"
 explain refusal
 check "explain refusal: ENQ refused" has "REFUSED: the printer did not execute 201 RECEIPT_LINE"
 check "explain refusal: Polish message" has "printer error 16: Błąd  nazwy towaru"
@@ -169,6 +179,16 @@ check "explain time-out: summary" has "1 time-out"
 explain checksum
 check "explain checksum: flagged" has "WRONG CHECKSUM"
 check "explain checksum: recognised" has "code 200 RECEIPT_BEGIN"
+# The extended status, which a till's own program may ask for (the tool does
+# not): the virtual printer's answer, in a log line as the library writes it.
+mkdir -p "$work/extended"
+answer=$(printf '\032' | socat -t 2 - "TCP:127.0.0.1:$TAVO_SIM_PORT" | sed 's/\x1b/<ESC>/g')
+printf '[2024-03-04 10:00:00:000]PC -> <1A>\n[2024-03-04 10:00:00:020]PC <- %s\n' "$answer" \
+  >"$work/extended/log.txt"
+explain extended
+check "explain extended status: asked" has '0x1A: the extended status (answer "@s")'
+check "explain extended status: read" has "extended status read by 31 EXT_STATUS_READ: "
+check "explain extended status: online bit" has "byte1Bit7=1"
 
 if [ "$main_only" = 0 ]; then
   at report daily

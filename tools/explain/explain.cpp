@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "../cli/outcome.h"
+#include "api/command_table.h"
+#include "commands/sales/amount_check.h"
 #include "frames.h"
 #include "header_codes.h"
+#include "protocol/charset.h"
+#include "protocol/status.h"
 #include "tavo.h"
 
 namespace tavo_cli {
@@ -106,6 +110,34 @@ std::string amountText(const std::string& sent) {
   return sent.find('.') == std::string::npos ? sent + ".00" : sent;
 }
 
+std::string amountText(int64_t grosze) {
+  const uint64_t magnitude = grosze < 0 ? static_cast<uint64_t>(0) - static_cast<uint64_t>(grosze)
+                                        : static_cast<uint64_t>(grosze);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%llu.%02llu", grosze < 0 ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 100),
+                static_cast<unsigned long long>(magnitude % 100));
+  return text;
+}
+
+// The log is Windows-1250 (the library's messages, the Polish letters it
+// shows as they are); the tool's output is UTF-8.
+std::string logText(const std::string& cp1250) {
+  return tavo::cp1250ToUtf8(cp1250.data(), cp1250.size());
+}
+
+// The amount check's verdicts, in the bytes the library writes them; a
+// failure says why.
+const char* amountCheckFailure(const std::string& message) {
+  if (message == tavo::kTotalsDifferMessage)
+    return "the printer's totals did not grow by the document's amount";
+  if (message == tavo::kNoTotalsMessage)
+    return "the printer's totals could not be read after the closing";
+  if (message == tavo::kNoStartTotalsMessage)
+    return "the printer's totals could not be read before the document";
+  return nullptr;
+}
+
 int64_t grosze(const std::string& sent) {
   std::string digits;
   for (char c : sent) {
@@ -123,6 +155,12 @@ std::string fieldValue(const FrameMatch& match, const std::string& name) {
   return std::string();
 }
 
+std::string joined(const std::vector<std::string>& fields) {
+  std::string text;
+  for (const std::string& field : fields) text += (text.empty() ? "" : ", ") + field;
+  return text;
+}
+
 bool isOneOf(int32_t code, std::initializer_list<int32_t> codes) {
   for (int32_t c : codes) {
     if (c == code) return true;
@@ -137,7 +175,8 @@ struct Document {
   int64_t itemsValue = 0;
   std::string outcome = "not closed in this log";
   std::string total;
-  std::string refusal;  // the command of it that the printer refused
+  std::string refusal;      // the command of it that the printer refused
+  std::string amountCheck;  // the library's verdict when the check failed
 };
 
 class Explainer {
@@ -163,7 +202,7 @@ class Explainer {
            << " s without a line\n";
     }
     if (line.stamped) lastMs_ = line.ms;
-    out_ << line.text << "\n";
+    out_ << logText(line.text) << "\n";
     if (line.kind == '>') explainSent(line);
     if (line.kind == '<') explainReceived(line);
     if (line.kind == 'M') explainMessage(line);
@@ -177,8 +216,17 @@ class Explainer {
       warn(std::string("time-out: no answer to ") + (pendingStatus_ == 0x10 ? "DLE" : "ENQ"));
       ++timeouts_;
       pendingStatus_ = 0;
-    } else if (line.bytes.rfind("Blad! ", 0) == 0 ||
-               line.bytes.find("porównania") != std::string::npos) {
+    } else if (const char* failure = amountCheckFailure(line.bytes)) {
+      warn(std::string("AMOUNT CHECK FAILED: ") + failure);
+      const std::string verdict = logText(line.bytes);
+      amountChecks_.push_back(timeOf(line) + "  " + verdict);
+      // The start totals come before the opening of the document they are for.
+      if (line.bytes == tavo::kNoStartTotalsMessage || documents_.empty()) {
+        pendingAmountCheck_ = verdict;
+      } else if (documents_.back().amountCheck.empty()) {
+        documents_.back().amountCheck = verdict;
+      }
+    } else if (line.bytes.rfind("Blad! ", 0) == 0) {
       note("the library's own verdict");
     }
   }
@@ -236,6 +284,8 @@ class Explainer {
       Document document;
       document.kind = code >= 300 ? "invoice" : "receipt";
       document.opened = timeOf(line);
+      document.amountCheck = pendingAmountCheck_;
+      pendingAmountCheck_.clear();
       documents_.push_back(document);
       open_ = true;
       return;
@@ -252,12 +302,34 @@ class Explainer {
     } else if (isOneOf(code, {TAVO_CODE_RECEIPT_END, TAVO_CODE_TRANSACTION_END,
                               TAVO_CODE_TRANSACTION_END_EXT, TAVO_CODE_INVOICE_END,
                               TAVO_CODE_INVOICE_RECEIPT_END, TAVO_CODE_INVOICE_TRANSACTION_END})) {
-      const std::string total = fieldValue(match, "total");
-      document.total = total.empty() ? "" : amountText(total);
+      int64_t booked = 0;
+      if (closingBooks(match, document.kind == "invoice", booked)) {
+        document.total = amountText(booked);
+      } else {
+        const std::string total = fieldValue(match, "total");
+        document.total = total.empty() ? "" : amountText(total);
+      }
       document.outcome = "closed";
       closing_ = true;
       open_ = false;
     }
+  }
+
+  // What the closing books, discount or markup applied. "$e" closes a
+  // receipt (202) and an invoice (306), each with its own rule: the code of
+  // the document's kind decides.
+  static bool closingBooks(const FrameMatch& match, bool invoice, int64_t& booked) {
+    const tavo::DocumentRole role =
+        invoice ? tavo::DocumentRole::closesInvoice : tavo::DocumentRole::closesDocument;
+    int32_t code = match.codes.front();
+    for (int32_t each : match.codes) {
+      const tavo::CommandRow* row = tavo::findCommand(each);
+      if (row != nullptr && row->role == role) {
+        code = each;
+        break;
+      }
+    }
+    return bookedAmount(code, match, booked);
   }
 
   void explainReceived(const LogLine& line) {
@@ -280,6 +352,16 @@ class Explainer {
         warn("REFUSED: the printer did not execute " + lastCommand_);
         refusalPending_ = true;
       }
+      return;
+    }
+    if (pendingStatus_ == tavo::kExtendedStatusRequest) {
+      pendingStatus_ = 0;
+      bool filled = false;
+      const std::vector<std::string> fields =
+          readAnswerFields(TAVO_CODE_EXT_STATUS_READ, bytes, filled);
+      note(filled ? "extended status read by " + codeName(TAVO_CODE_EXT_STATUS_READ) + ": " +
+                        joined(fields)
+                  : "not an extended status answer");
       return;
     }
     if (bytes.find("#Z") != std::string::npos && bytes.find("#Z") < 8 &&
@@ -337,9 +419,7 @@ class Explainer {
            ") takes nothing from it");
       return;
     }
-    std::string text;
-    for (const std::string& field : fields) text += (text.empty() ? "" : ", ") + field;
-    note("answer read by " + codeName(answerCode) + ": " + text);
+    note("answer read by " + codeName(answerCode) + ": " + joined(fields));
   }
 
   void finishSummary() {
@@ -351,13 +431,7 @@ class Explainer {
     for (const Document& document : documents_) {
       out_ << document.kind << " opened " << document.opened << ": " << document.items << " item"
            << (document.items == 1 ? "" : "s");
-      if (document.items > 0) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%lld.%02lld",
-                      static_cast<long long>(document.itemsValue / 100),
-                      static_cast<long long>(document.itemsValue % 100));
-        out_ << " worth " << value;
-      }
+      if (document.items > 0) out_ << " worth " << amountText(document.itemsValue);
       out_ << ", " << document.outcome;
       if (document.outcome == "closed" && !document.total.empty())
         out_ << " with total " << document.total;
@@ -365,10 +439,13 @@ class Explainer {
         out_ << (document.outcome == "not booked: its closing" ? " " : " after ")
              << document.refusal;
       }
+      if (!document.amountCheck.empty()) out_ << ", AMOUNT CHECK FAILED: " << document.amountCheck;
       out_ << "\n";
     }
     if (refusals_.empty()) out_ << "no refusals\n";
     for (const std::string& refusal : refusals_) out_ << "refused: " << refusal << "\n";
+    if (amountChecks_.empty()) out_ << "no failed amount check\n";
+    for (const std::string& check : amountChecks_) out_ << "amount check failed: " << check << "\n";
   }
 
   std::ostringstream out_;
@@ -385,6 +462,8 @@ class Explainer {
   bool closing_ = false;
   std::vector<Document> documents_;
   std::vector<std::string> refusals_;
+  std::vector<std::string> amountChecks_;
+  std::string pendingAmountCheck_;
   int frames_ = 0;
   int badChecksums_ = 0;
   int timeouts_ = 0;

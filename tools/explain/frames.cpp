@@ -1,6 +1,7 @@
 #include "frames.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -32,6 +33,7 @@ struct Segment {
   std::string literal;
   std::string field;
   bool numeric = false;
+  int decimals = 0;  // a number's decimals as the builder writes them
 };
 
 struct FrameTemplate {
@@ -39,6 +41,8 @@ struct FrameTemplate {
   std::vector<Segment> body;  // between ESC P and the checksum
   bool checksum;
   std::size_t holes;
+  // The numeric fields the frame's shape fixes, with their values.
+  std::vector<std::pair<std::string, int64_t>> fixed;
 };
 
 // The markers a record is filled with, and how to find them in a frame.
@@ -138,6 +142,9 @@ std::vector<Segment> templateBody(const std::string& body, const RecordLayout* l
           hole.hole = true;
           hole.numeric = true;
           hole.field = layout->leaves[marker->second].name;
+          // The marker never ends in 0, so its written decimals are the field's.
+          const std::size_t dot = body.find('.', at);
+          hole.decimals = dot < end ? static_cast<int>(end - dot - 1) : 0;
           segments.push_back(hole);
           at = end;
           continue;
@@ -264,10 +271,15 @@ bool sameBody(const std::vector<Segment>& a, const std::vector<Segment>& b) {
 class TemplateSet {
  public:
   void add(int32_t code, const std::string& frameBody, const RecordLayout* layout,
-           const Markers& markers) {
+           const Markers& markers, const std::map<std::size_t, int64_t>& fixed = {}) {
     const bool checksum = hasValidChecksum(frameBody);
     const std::string body = checksum ? frameBody.substr(0, frameBody.size() - 2) : frameBody;
-    FrameTemplate entry{code, templateBody(body, layout, markers), checksum, 0};
+    FrameTemplate entry{code, templateBody(body, layout, markers), checksum, 0, {}};
+    for (const auto& value : fixed) {
+      const Leaf& leaf = layout->leaves[value.first];
+      if (leaf.kind == LeafKind::int32 || leaf.kind == LeafKind::int64)
+        entry.fixed.emplace_back(leaf.name, value.second);
+    }
     for (const Segment& segment : entry.body) entry.holes += segment.hole ? 1 : 0;
     for (const FrameTemplate& known : templates) {
       if (known.code == code && known.checksum == checksum && sameBody(known.body, entry.body))
@@ -329,7 +341,7 @@ void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayou
     for (const auto& shape : shapes) {
       for (int64_t value : shape.second) {
         fill(record, *layout, markers, {{shape.first, value}});
-        set.add(row.code, build(row, record), layout, markers);
+        set.add(row.code, build(row, record), layout, markers, {{shape.first, value}});
       }
     }
     return;
@@ -343,7 +355,7 @@ void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayou
     }
     fill(record, *layout, markers, fixed);
     const std::string frame = build(row, record);
-    if (!frame.empty()) set.add(row.code, frame, layout, markers);
+    if (!frame.empty()) set.add(row.code, frame, layout, markers, fixed);
     for (std::size_t s = 0; s < shapes.size(); ++s) {
       if (++choice[s] <= shapes[s].second.size()) break;
       choice[s] = 0;
@@ -375,6 +387,33 @@ std::string printerTextToUtf8(const std::string& bytes) {
   std::string cp1250;
   for (unsigned char byte : bytes) cp1250 += static_cast<char>(tavo::fromPrinterCharset(byte));
   return tavo::cp1250ToUtf8(cp1250.data(), cp1250.size());
+}
+
+// A number as sent ("7", "13.04", "-1.5") scaled by its decimals, as the
+// record holds it; false when it is no such number.
+bool scaledNumber(const std::string& text, int decimals, int64_t& value) {
+  std::size_t at = text.compare(0, 1, "-") == 0 ? 1 : 0;
+  const bool negative = at == 1;
+  int64_t whole = 0;
+  std::size_t digits = 0;
+  int fractionDigits = -1;
+  for (; at < text.size(); ++at) {
+    if (text[at] == '.' && fractionDigits < 0) {
+      fractionDigits = 0;
+      continue;
+    }
+    if (text[at] < '0' || text[at] > '9' || digits == 18) return false;
+    if (fractionDigits >= 0 && ++fractionDigits > decimals) return false;
+    whole = whole * 10 + (text[at] - '0');
+    ++digits;
+  }
+  if (digits == 0) return false;
+  for (int i = fractionDigits < 0 ? 0 : fractionDigits; i < decimals; ++i) {
+    if (whole > INT64_MAX / 10) return false;
+    whole *= 10;
+  }
+  value = negative ? -whole : whole;
+  return true;
 }
 
 }  // namespace
@@ -409,6 +448,18 @@ bool matchFrame(const std::string& frame, FrameMatch& match) {
   match.fields.clear();
   for (const auto& field : bestFields)
     match.fields.emplace_back(field.first, printerTextToUtf8(field.second));
+  // One field per hole, in the template's order.
+  match.numbers = best->fixed;
+  std::size_t hole = 0;
+  for (const Segment& segment : best->body) {
+    if (!segment.hole) continue;
+    int64_t value = 0;
+    if (segment.numeric && hole < bestFields.size() &&
+        scaledNumber(bestFields[hole].second, segment.decimals, value)) {
+      match.numbers.emplace_back(segment.field, value);
+    }
+    ++hole;
+  }
   match.hasChecksum = best->checksum;
   if (best->checksum) {
     match.checksumExpected = checksumText(body.substr(0, body.size() - 2));
@@ -440,6 +491,22 @@ std::vector<std::string> readAnswerFields(int32_t answerCode, const std::string&
     }
   }
   return fields;
+}
+
+bool bookedAmount(int32_t code, const FrameMatch& match, int64_t& amount) {
+  const tavo::CommandRow* row = tavo::findCommand(code);
+  const HeaderCode* entry = headerCode(code);
+  if (row == nullptr || row->closingAmount == nullptr || entry == nullptr) return false;
+  const RecordLayout* layout = recordLayout(entry->record);
+  if (layout == nullptr || layout->hasNested) return false;
+  std::vector<unsigned char> record(layout->size, 0);
+  for (const auto& number : match.numbers) {
+    const auto leaf = std::find_if(layout->leaves.begin(), layout->leaves.end(),
+                                   [&](const Leaf& each) { return each.name == number.first; });
+    if (leaf == layout->leaves.end()) return false;
+    writeLeaf(record.data(), *leaf, number.second);
+  }
+  return row->closingAmount(record.data(), amount);
 }
 
 StatusByte explainDle(const std::string& answer) {

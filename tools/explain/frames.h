@@ -15,6 +15,9 @@ namespace tavo_cli {
 struct FrameMatch {
   std::vector<int32_t> codes;                               // every code whose frame this is
   std::vector<std::pair<std::string, std::string>> fields;  // name, value as sent
+  // The numeric fields as the record holds them (amounts in grosze), with
+  // those the frame's shape fixes.
+  std::vector<std::pair<std::string, int64_t>> numbers;
   bool hasChecksum = false;
   bool checksumOk = true;
   std::string checksumExpected;
@@ -23,6 +26,12 @@ struct FrameMatch {
 // `frame` is the whole frame, ESC P ... ESC '\'. False when no command of
 // the library builds such a frame.
 bool matchFrame(const std::string& frame, FrameMatch& match);
+
+// The amount the closing `code` books for the frame `match` was read from:
+// the library's own closing rule on the record rebuilt from the frame's
+// numbers. False when the code books nothing or the numbers do not fit
+// its record.
+bool bookedAmount(int32_t code, const FrameMatch& match, int64_t& amount);
 
 // The record the reader of `answerCode` fills from `answer`, shown field by
 // field ("name=value"); empty when the reader took nothing from it.
