@@ -4,6 +4,9 @@
 #   find_package      the CMake project here, against the installed prefix
 #   pkg-config        one compiler call with `pkg-config --cflags --libs tavo`
 #   add_subdirectory  the CMake project here, with tavo's sources inside it
+#   FetchContent      the CMake project here, fetching tavo from its git
+#                     repository (SOURCE_DIR) at the commit of its tracked
+#                     files as they stand; exits 77 (skipped) outside git
 # It checks that the program loads the library it was built against (the
 # installed libtavo.so.1, or the one its own build made).
 #   run-native.sh MODE SOURCE_DIR WORK_DIR PREFIX LIBDIR C_COMPILER CXX_COMPILER GENERATOR
@@ -52,6 +55,17 @@ case "$mode" in
     program=$work/consumer
     sim=$work/tavo/bin/tavo-sim
     library_dir=$work/tavo/bin
+    ;;
+  FetchContent)
+    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || { echo "$source is no git repository"; exit 77; }
+    # A commit of the tracked files with the uncommitted changes, without
+    # touching the work tree or the stash; HEAD when nothing changed.
+    commit=$(git -C "$source" stash create) || exit 1
+    [ -n "$commit" ] || commit=$(git -C "$source" rev-parse HEAD) || exit 1
+    configure -DTAVO_GIT_REPOSITORY="$(cd "$source" && pwd)" -DTAVO_GIT_TAG="$commit"
+    program=$work/consumer
+    sim=$work/_deps/tavo-build/bin/tavo-sim
+    library_dir=$work/_deps/tavo-build/bin
     ;;
   *)
     echo "unknown mode $mode"

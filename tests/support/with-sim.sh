@@ -93,6 +93,8 @@ if [ -n "$emulator" ]; then
 else
   eval "start_sim() { exec \"\$sim_exe\" $link_option --control 0 $sim_options; }"
 fi
+# The file exists before the printer starts, so that the wait below can read it at once.
+: >"$sim_out"
 start_sim >"$sim_out" &
 sim_pid=$!
 
