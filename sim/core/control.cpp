@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/answers.h"
-#include "core/graphics.h"
 #include "core/control_edocs.h"
+#include "core/graphics.h"
 #include "core/report_frames.h"
 
 namespace tavo_sim {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_store.h"
 #include "core/edocuments.h"
+#include "core/memory_store.h"
 
 namespace tavo_sim {
 
@@ -129,7 +129,7 @@ struct PrinterState {
   std::int64_t bValue = 0;                                              // last "#b" number
   std::optional<ReportDate> date;  // set through the control channel; else the host's date
   EventLog events;
-  MemoryStore memory;  // graphics and files
+  MemoryStore memory;          // graphics and files
   ElectronicState electronic;  // e-parameters, e-settings, electronic documents
 
   bool documentOpen() const { return document.kind != DocumentKind::None; }
