@@ -8,24 +8,9 @@
 set -u
 work=$1
 tavo_exe=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-
-passed=0
-failed=0
-check() {  # NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); echo "ok   $name"; else failed=$((failed + 1)); echo "FAIL $name"; fi
-}
-control() { printf '%s\n' "$*" | socat -t 5 - "TCP:127.0.0.1:$TAVO_SIM_CONTROL_PORT"; }
-tavo() {  # runs the tool; its output in $out, its exit code in $rc
-  out=$("$tavo_exe" "$@" 2>&1)
-  rc=$?
-}
-has() { printf '%s\n' "$out" | grep -qF -- "$1"; }
-is() { [ "$rc" = "$1" ]; }
+emulator=""
+# shellcheck source=cli-checks.sh
+source "$(dirname "$0")/cli-checks.sh"
 
 cat >receipt.json <<'JSON'
 {"items": [{"name": "Chleb żytni", "quantity": "2", "price": "3.50", "rate": "A"}],
@@ -50,5 +35,4 @@ done
 tavo --serial pts/999999 --baud 9600 status
 check "missing port: no connection" is 5
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+finish

@@ -11,25 +11,8 @@ if [ "${1:-}" = "--main-only" ]; then main_only=1; shift; fi
 work=$1
 tavo_exe=$2
 emulator=${3:-}
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-
-passed=0
-failed=0
-check() {  # NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); echo "ok   $name"; else failed=$((failed + 1)); echo "FAIL $name"; fi
-}
-control() { printf '%s\n' "$*" | socat -t 5 - "TCP:127.0.0.1:$TAVO_SIM_CONTROL_PORT"; }
-tavo() {  # runs the tool; its output in $out, its exit code in $rc
-  if [ -n "$emulator" ]; then out=$("$emulator" "$tavo_exe" "$@" 2>&1); else out=$("$tavo_exe" "$@" 2>&1); fi
-  rc=$?
-}
-has() { printf '%s\n' "$out" | grep -qF -- "$1"; }
-lacks() { ! has "$1"; }
-is() { [ "$rc" = "$1" ]; }
+# shellcheck source=cli-checks.sh
+source "$(dirname "$0")/cli-checks.sh"
 # The log of one run, in a folder of its own (a log file is named by the second).
 logged() {  # FOLDER ARGS...
   local folder=$work/$1
@@ -236,5 +219,4 @@ PY
   check "edoc read: status shown" has "status "
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+finish
