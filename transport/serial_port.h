@@ -117,6 +117,12 @@ class SerialPort {
   // An event every wait of read and write also watches (an eventfd on
   // Linux, an event object on Windows), set by interrupt().
   std::intptr_t wake_ = kClosed;
+  // The events of the reader's and the writer's overlapped transfers
+  // (Windows, threaded use), made once per open: an event made and closed
+  // for every transfer costs as much as the transfer itself under Wine.
+  // Zero (no event) for plain transfers.
+  std::intptr_t readDone_ = 0;
+  std::intptr_t writeDone_ = 0;
   std::atomic<bool> interrupted_{false};
   Use use_ = Use::oneThread;
   long error_ = 0;

@@ -46,9 +46,17 @@ void renderLine(tavo::LogKind kind, FuzzInput& input) {
 }
 
 // Inside the scratch folder whatever the name says: ".." climbs no higher.
+// A folder name that ends in a space or a dot becomes one that ends in '_':
+// Windows makes such a folder when a separator follows the name (as the
+// log's folder chain does), and then cannot remove it by its name again,
+// so it would be left behind in the temporary folder.
 std::string folderInside(const ScratchFolder& scratch, std::string name) {
   for (size_t i = 1; i < name.size(); ++i) {
     if (name[i] == '.' && name[i - 1] == '.') name[i] = '_';
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    const bool endsComponent = i + 1 == name.size() || tavo::isPathSeparator(name[i + 1]);
+    if (endsComponent && (name[i] == ' ' || name[i] == '.')) name[i] = '_';
   }
   return scratch.path().string() + tavo::pathSeparator() + name;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tavo {
 namespace fuzzing {
@@ -19,23 +20,38 @@ class ScratchFolder {
     std::filesystem::create_directories(path_);
   }
   ~ScratchFolder() {
+    removeInside(path_);
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove(path_, ignored);
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
 
-  // Everything inside goes; the folder itself stays.
-  void empty() const {
+  // Everything inside goes that the system lets go; the folder itself stays.
+  void empty() const { removeInside(path_); }
+
+ private:
+  // Each entry is tried once. MinGW's std::filesystem::remove_all tries an
+  // entry it cannot remove again for ever, and Windows makes folders that it
+  // cannot remove by their names (a name of bytes that no code page round
+  // trips, say), so a target must not wait on either.
+  static void removeInside(const std::filesystem::path& folder) {
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
-      std::filesystem::remove_all(entry.path(), ignored);
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator entry(folder, ignored), end; !ignored && entry != end;
+         entry.increment(ignored)) {
+      entries.push_back(entry->path());
+    }
+    for (const std::filesystem::path& entry : entries) {
+      if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, ignored))) {
+        removeInside(entry);
+      }
+      std::filesystem::remove(entry, ignored);
     }
   }
 
- private:
   std::filesystem::path path_;
 };
 

@@ -30,27 +30,6 @@ constexpr size_t kDevicePathLimit = 64;  // 63 characters and the NUL
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// One overlapped transfer with an event of its own: the reader and the
-// writer thread run theirs at the same time.
-class Transfer {
- public:
-  Transfer() {
-    ZeroMemory(&overlapped_, sizeof overlapped_);
-    overlapped_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  }
-  ~Transfer() {
-    if (overlapped_.hEvent != nullptr) CloseHandle(overlapped_.hEvent);
-  }
-  Transfer(const Transfer&) = delete;
-  Transfer& operator=(const Transfer&) = delete;
-
-  bool ready() const { return overlapped_.hEvent != nullptr; }
-  OVERLAPPED& overlapped() { return overlapped_; }
-
- private:
-  OVERLAPPED overlapped_;
-};
-
 // Bytes waiting in the port's input queue. Reading the count also clears
 // a line error, which would otherwise stop every later read. False when
 // the port cannot tell: it failed or went away.
@@ -71,25 +50,26 @@ BOOL start(Direction direction, HANDLE port, void* buffer, DWORD count, DWORD* m
                                       : WriteFile(port, buffer, count, moved, overlapped);
 }
 
-// One ReadFile or WriteFile of up to `count` bytes. A plain call ends when
-// it is done or the port's time-outs end it; an overlapped one also when
-// `wake` is set or `waitMs` has passed, and is cancelled then. The bytes
-// moved; -1 when the port refused or failed the transfer. A transfer that
-// a time-out or the wait ended has succeeded with what it got (Wine
-// reports the port's time-out as ERROR_TIMEOUT).
-int32_t transfer(Direction direction, HANDLE port, HANDLE wake, bool overlapped, void* buffer,
+// One ReadFile or WriteFile of up to `count` bytes. A plain call (`done`
+// null) ends when it is done or the port's time-outs end it; an overlapped
+// one, signalled through the event `done`, also when `wake` is set or
+// `waitMs` has passed, and is cancelled then. The bytes moved; -1 when the
+// port refused or failed the transfer. A transfer that a time-out or the
+// wait ended has succeeded with what it got (Wine reports the port's
+// time-out as ERROR_TIMEOUT).
+int32_t transfer(Direction direction, HANDLE port, HANDLE wake, HANDLE done, void* buffer,
                  DWORD count, DWORD waitMs) {
   DWORD moved = 0;
-  if (!overlapped) {
+  if (done == nullptr) {
     if (!start(direction, port, buffer, count, &moved, nullptr) &&
         GetLastError() != ERROR_TIMEOUT) {
       return -1;
     }
     return static_cast<int32_t>(moved);
   }
-  Transfer transfer;
-  if (!transfer.ready()) return -1;
-  OVERLAPPED& pending = transfer.overlapped();
+  OVERLAPPED pending;
+  ZeroMemory(&pending, sizeof pending);
+  pending.hEvent = done;  // the transfer resets it as it starts
   if (!start(direction, port, buffer, count, nullptr, &pending)) {
     if (GetLastError() != ERROR_IO_PENDING) return -1;
     const HANDLE events[2] = {pending.hEvent, wake};
@@ -166,14 +146,21 @@ bool SerialPort::open(const std::string& portName, Use use) {
   const HANDLE port = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | overlapped, nullptr);
   if (port == INVALID_HANDLE_VALUE) return failWith(static_cast<long>(GetLastError()));
-  const HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (wake == nullptr) {
-    const long error = static_cast<long>(GetLastError());
-    CloseHandle(port);
-    return failWith(error);
+  HANDLE events[3] = {};  // wake, read done, write done
+  const int eventCount = overlapped ? 3 : 1;
+  for (int i = 0; i < eventCount; ++i) {
+    events[i] = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (events[i] == nullptr) {
+      const long error = static_cast<long>(GetLastError());
+      for (int made = 0; made < i; ++made) CloseHandle(events[made]);
+      CloseHandle(port);
+      return failWith(error);
+    }
   }
   handle_ = reinterpret_cast<std::intptr_t>(port);
-  wake_ = reinterpret_cast<std::intptr_t>(wake);
+  wake_ = reinterpret_cast<std::intptr_t>(events[0]);
+  readDone_ = reinterpret_cast<std::intptr_t>(events[1]);  // zero unless overlapped
+  writeDone_ = reinterpret_cast<std::intptr_t>(events[2]);
   use_ = use;
   interrupted_.store(false);
   return true;
@@ -214,9 +201,8 @@ bool SerialPort::setTimeouts(const PortTimeouts& timeouts) {
 
 int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
-  const int32_t got =
-      transfer(Direction::read, handleOf(handle_), handleOf(wake_),
-               use_ == Use::readerAndWriterThreads, buffer, static_cast<DWORD>(count), INFINITE);
+  const int32_t got = transfer(Direction::read, handleOf(handle_), handleOf(wake_),
+                               handleOf(readDone_), buffer, static_cast<DWORD>(count), INFINITE);
   return got > 0 ? got : 0;
 }
 
@@ -230,7 +216,7 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
   if (interrupted_.load()) return 0;
   const HANDLE port = handleOf(handle_);
   const HANDLE wake = handleOf(wake_);
-  const bool overlapped = use_ == Use::readerAndWriterThreads;
+  const HANDLE done = handleOf(readDone_);
   DWORD queued = 0;
   if (!queuedBytes(port, queued)) return -1;
   int32_t got = 0;
@@ -238,7 +224,7 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
     if (waitMs == 0) return 0;
     const uint64_t deadline = monotonicMs() + waitMs;
     while (got == 0) {
-      got = transfer(Direction::read, port, wake, overlapped, buffer, 1, remainingMs(deadline));
+      got = transfer(Direction::read, port, wake, done, buffer, 1, remainingMs(deadline));
       if (got < 0) return -1;
       if (got == 0 && (interrupted_.load() || monotonicMs() >= deadline)) return 0;
     }
@@ -250,7 +236,7 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
     // The bytes are there; the bound only matters when a purge took them
     // between the count and the read.
     const int32_t more =
-        transfer(Direction::read, port, wake, overlapped, buffer + got, wanted, readWaitMs(1));
+        transfer(Direction::read, port, wake, done, buffer + got, wanted, readWaitMs(1));
     if (more > 0) got += more;
   }
   return got;
@@ -258,9 +244,9 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
 
 int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
-  const int32_t sent = transfer(Direction::write, handleOf(handle_), handleOf(wake_),
-                                use_ == Use::readerAndWriterThreads, const_cast<uint8_t*>(data),
-                                static_cast<DWORD>(count), INFINITE);
+  const int32_t sent =
+      transfer(Direction::write, handleOf(handle_), handleOf(wake_), handleOf(writeDone_),
+               const_cast<uint8_t*>(data), static_cast<DWORD>(count), INFINITE);
   return sent > 0 ? sent : 0;
 }
 
@@ -287,6 +273,10 @@ bool SerialPort::close() {
   handle_ = kClosed;
   CloseHandle(handleOf(wake_));
   wake_ = kClosed;
+  for (std::intptr_t* done : {&readDone_, &writeDone_}) {
+    if (*done != 0) CloseHandle(handleOf(*done));
+    *done = 0;
+  }
   return CloseHandle(port) != FALSE;
 }
 
