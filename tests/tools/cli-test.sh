@@ -80,6 +80,8 @@ bad_receipt wrong-type '{"items": [{"name": "Chleb", "price": 3.5, "rate": "A"}]
   'items[0].price: must be a text such as "3.50", not number'
 bad_receipt three-decimals '{"items": [{"name": "Chleb", "price": "3.505", "rate": "A"}]}' \
   '"3.505" is not an amount with at most two decimals'
+bad_receipt huge-quantity '{"items": [{"name": "Chleb", "quantity": "10000000000000", "price": "1", "rate": "A"}]}' \
+  '"10000000000000" is not a quantity with at most eight decimals'
 bad_receipt not-json '{"items": [' "not JSON"
 bad_receipt rate '{"items": [{"name": "Chleb", "price": "1", "rate": "X"}]}' "not a VAT rate letter"
 bad_receipt unknown '{"items": [{"name": "Chleb", "prise": "1", "rate": "A"}]}' "items[0].prise: unknown field"

@@ -103,6 +103,8 @@ std::optional<int64_t> parseDecimal(const std::string& text, int decimals, bool 
   int64_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
   for (int i = fractionDigits; i < decimals; ++i) fraction *= 10;
+  // With eight decimals the whole part alone may not fit once scaled.
+  if (whole > (INT64_MAX - fraction) / scale) return std::nullopt;
   const int64_t value = whole * scale + fraction;
   return negative ? -value : value;
 }

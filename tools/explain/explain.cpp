@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../cli/outcome.h"
+#include "../cli/text.h"
 #include "api/command_table.h"
 #include "commands/sales/amount_check.h"
 #include "frames.h"
@@ -108,16 +109,6 @@ std::string timeOf(const LogLine& line) {
 
 std::string amountText(const std::string& sent) {
   return sent.find('.') == std::string::npos ? sent + ".00" : sent;
-}
-
-std::string amountText(int64_t grosze) {
-  const uint64_t magnitude = grosze < 0 ? static_cast<uint64_t>(0) - static_cast<uint64_t>(grosze)
-                                        : static_cast<uint64_t>(grosze);
-  char text[40];
-  std::snprintf(text, sizeof text, "%s%llu.%02llu", grosze < 0 ? "-" : "",
-                static_cast<unsigned long long>(magnitude / 100),
-                static_cast<unsigned long long>(magnitude % 100));
-  return text;
 }
 
 // The log is Windows-1250 (the library's messages, the Polish letters it
@@ -304,7 +295,7 @@ class Explainer {
                               TAVO_CODE_INVOICE_RECEIPT_END, TAVO_CODE_INVOICE_TRANSACTION_END})) {
       int64_t booked = 0;
       if (closingBooks(match, document.kind == "invoice", booked)) {
-        document.total = amountText(booked);
+        document.total = formatAmount(booked);
       } else {
         const std::string total = fieldValue(match, "total");
         document.total = total.empty() ? "" : amountText(total);
@@ -431,7 +422,7 @@ class Explainer {
     for (const Document& document : documents_) {
       out_ << document.kind << " opened " << document.opened << ": " << document.items << " item"
            << (document.items == 1 ? "" : "s");
-      if (document.items > 0) out_ << " worth " << amountText(document.itemsValue);
+      if (document.items > 0) out_ << " worth " << formatAmount(document.itemsValue);
       out_ << ", " << document.outcome;
       if (document.outcome == "closed" && !document.total.empty())
         out_ << " with total " << document.total;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "../cli/text.h"
 #include "api/command_table.h"
 #include "header_codes.h"
 #include "protocol/charset.h"
@@ -389,33 +390,6 @@ std::string printerTextToUtf8(const std::string& bytes) {
   return tavo::cp1250ToUtf8(cp1250.data(), cp1250.size());
 }
 
-// A number as sent ("7", "13.04", "-1.5") scaled by its decimals, as the
-// record holds it; false when it is no such number.
-bool scaledNumber(const std::string& text, int decimals, int64_t& value) {
-  std::size_t at = text.compare(0, 1, "-") == 0 ? 1 : 0;
-  const bool negative = at == 1;
-  int64_t whole = 0;
-  std::size_t digits = 0;
-  int fractionDigits = -1;
-  for (; at < text.size(); ++at) {
-    if (text[at] == '.' && fractionDigits < 0) {
-      fractionDigits = 0;
-      continue;
-    }
-    if (text[at] < '0' || text[at] > '9' || digits == 18) return false;
-    if (fractionDigits >= 0 && ++fractionDigits > decimals) return false;
-    whole = whole * 10 + (text[at] - '0');
-    ++digits;
-  }
-  if (digits == 0) return false;
-  for (int i = fractionDigits < 0 ? 0 : fractionDigits; i < decimals; ++i) {
-    if (whole > INT64_MAX / 10) return false;
-    whole *= 10;
-  }
-  value = negative ? -whole : whole;
-  return true;
-}
-
 }  // namespace
 
 bool matchFrame(const std::string& frame, FrameMatch& match) {
@@ -453,10 +427,10 @@ bool matchFrame(const std::string& frame, FrameMatch& match) {
   std::size_t hole = 0;
   for (const Segment& segment : best->body) {
     if (!segment.hole) continue;
-    int64_t value = 0;
-    if (segment.numeric && hole < bestFields.size() &&
-        scaledNumber(bestFields[hole].second, segment.decimals, value)) {
-      match.numbers.emplace_back(segment.field, value);
+    if (segment.numeric && hole < bestFields.size()) {
+      // As sent ("7", "13.04", "-1.5"), scaled by its decimals as the record holds it.
+      const auto value = parseDecimal(bestFields[hole].second, segment.decimals, true);
+      if (value) match.numbers.emplace_back(segment.field, *value);
     }
     ++hole;
   }
