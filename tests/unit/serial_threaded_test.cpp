@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "tests/unit/serial_test_support.h"
@@ -220,6 +222,29 @@ TEST(SerialThreaded, FailedOpenStartsNoThread) {
   if (before >= 0) {
     EXPECT_EQ(threadCount(), before);
   }
+}
+
+// A purge may discard the bytes whose arrival woke the reader just before
+// it reads them; that read finds nothing, which is no hang-up: the caller
+// must never be told the line is gone while the printer talks on it.
+TEST(SerialThreaded, PurgingWhileThePrinterSendsNeverEndsTheLine) {
+  std::unique_ptr<PeerLine> peer = openPeerLine();
+  SERIAL_NEED_LINE(peer);
+  tavo::ThreadRS232Comm transport;
+  ASSERT_EQ(transport.open(threadedSettings(*peer)), 1);
+  std::atomic<bool> done{false};
+  std::thread printer([&] {
+    while (!done.load()) peer->send("t");
+  });
+  int endedWaits = 0;
+  const auto start = Clock::now();
+  while (elapsedMs(start) < 1500) {
+    transport.purge();
+    if (transport.waitForInput(0) == tavo::InputWait::closed) ++endedWaits;
+  }
+  done.store(true);
+  printer.join();
+  EXPECT_EQ(endedWaits, 0);
 }
 
 // Requests written while the printer answers: the threads move both

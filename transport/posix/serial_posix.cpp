@@ -272,6 +272,11 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
   const ssize_t received = ::read(fd(handle_), buffer, static_cast<size_t>(capacity));
   if (received > 0) return static_cast<int32_t>(received);
   if (received < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+  // With VMIN and VTIME at 0 a terminal read that finds nothing returns 0,
+  // not EAGAIN: what woke the poll was discarded by a purge on the
+  // caller's thread in between. Only a hang-up or an error flag means the
+  // line is gone.
+  if (received == 0 && (entries[0].revents & (POLLHUP | POLLERR)) == 0) return 0;
   return -1;
 }
 
