@@ -124,7 +124,6 @@ class SerialPort {
   std::intptr_t readDone_ = 0;
   std::intptr_t writeDone_ = 0;
   std::atomic<bool> interrupted_{false};
-  Use use_ = Use::oneThread;
   long error_ = 0;
 };
 

@@ -178,7 +178,7 @@ bool waitReady(int port, int wake, short events, int timeoutMs) {
 
 // Every wait also watches the wake-up counter, so any port can be shared
 // by threads; `use` changes nothing here.
-bool SerialPort::open(const std::string& portName, Use use) {
+bool SerialPort::open(const std::string& portName, Use) {
   if (isOpen()) return failWith(EBUSY);
   const int port = ::open(devicePath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (port < 0) return failWith(errno);
@@ -198,7 +198,6 @@ bool SerialPort::open(const std::string& portName, Use use) {
   ioctl(port, TIOCEXCL);
   handle_ = port;
   wake_ = wake;
-  use_ = use;
   interrupted_.store(false);
   return true;
 }

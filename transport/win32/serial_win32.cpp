@@ -161,7 +161,6 @@ bool SerialPort::open(const std::string& portName, Use use) {
   wake_ = reinterpret_cast<std::intptr_t>(events[0]);
   readDone_ = reinterpret_cast<std::intptr_t>(events[1]);  // zero unless overlapped
   writeDone_ = reinterpret_cast<std::intptr_t>(events[2]);
-  use_ = use;
   interrupted_.store(false);
   return true;
 }
