@@ -97,9 +97,35 @@ void appendUtf8(std::string& out, uint32_t codePoint) {
   out += static_cast<char>(0x80 | (codePoint & 0x3F));
 }
 
+// Every Windows-1250 byte's place in the printer's set, so that a text is
+// translated with one lookup per byte.
+struct PrinterCharsetTable {
+  uint8_t toPrinter[256];
+  uint8_t fromPrinter[256];
+};
+
+constexpr PrinterCharsetTable makePrinterCharsetTable() {
+  PrinterCharsetTable table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    table.toPrinter[byte] = static_cast<uint8_t>(byte);
+    table.fromPrinter[byte] = static_cast<uint8_t>(byte);
+  }
+  for (const LetterMove& move : kPolishLetters) table.toPrinter[move.cp1250] = move.printer;
+  // Where two letters shared a printer byte the first in the list would
+  // win, as a search of the list finds it first.
+  for (size_t i = sizeof kPolishLetters / sizeof kPolishLetters[0]; i-- > 0;) {
+    table.fromPrinter[kPolishLetters[i].printer] = kPolishLetters[i].cp1250;
+  }
+  return table;
+}
+
+constexpr PrinterCharsetTable kPrinterCharset = makePrinterCharsetTable();
+
 void appendTranslated(std::string& out, const char* text, size_t length) {
+  const size_t start = out.size();
+  out.resize(start + length);
   for (size_t i = 0; i < length; ++i) {
-    out += static_cast<char>(toPrinterCharset(static_cast<uint8_t>(text[i])));
+    out[start + i] = static_cast<char>(kPrinterCharset.toPrinter[static_cast<uint8_t>(text[i])]);
   }
 }
 
@@ -124,19 +150,9 @@ const uint16_t kCp1250ToUnicode[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
 };
 
-uint8_t toPrinterCharset(uint8_t cp1250Byte) {
-  for (const LetterMove& move : kPolishLetters) {
-    if (move.cp1250 == cp1250Byte) return move.printer;
-  }
-  return cp1250Byte;
-}
+uint8_t toPrinterCharset(uint8_t cp1250Byte) { return kPrinterCharset.toPrinter[cp1250Byte]; }
 
-uint8_t fromPrinterCharset(uint8_t printerByte) {
-  for (const LetterMove& move : kPolishLetters) {
-    if (move.printer == printerByte) return move.cp1250;
-  }
-  return printerByte;
-}
+uint8_t fromPrinterCharset(uint8_t printerByte) { return kPrinterCharset.fromPrinter[printerByte]; }
 
 bool isWellFormedUtf8(const char* text, size_t length) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);

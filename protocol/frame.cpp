@@ -125,8 +125,9 @@ uint8_t checksumOf(const std::string& frame) {
 
 std::string& frameChecksum(OnlineFDev& device) {
   if (device.requestBuffer.size() < 2) return device.requestBuffer;
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02x", checksumOf(device.requestBuffer));
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  const uint8_t checksum = checksumOf(device.requestBuffer);
+  const char digits[2] = {kHexDigits[checksum >> 4], kHexDigits[checksum & 0x0F]};
   device.requestBuffer.append(digits, 2);
   return device.requestBuffer;
 }

@@ -73,34 +73,57 @@ bool identificationQuery() {
          tavo_ioctrl(TAVO_CODE_VERSION_READ, &version, 0, 0) == TAVO_OK;
 }
 
-// An opening with the amount check, 20 item lines and the closing, which
-// checks the status and compares the printer's totals.
-bool verifiedReceipt() {
+// The records of a verified receipt: an opening with the amount check, 20
+// item lines and the closing, which checks the status and compares the
+// printer's totals. A till fills its records as it sells; they are filled
+// once here, so that the time measured is the library's, not the printf
+// that names the goods.
+struct ReceiptRecords {
   ReceiptBegin begin;
-  std::memset(&begin, 0, sizeof begin);
-  begin.lineCount = 1;
-  std::strcpy(begin.lines[0], "Kasa 1");
-  if (tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, TAVO_AMOUNT_CHECK) != TAVO_OK) return false;
-  int64_t total = 0;
-  for (int i = 0; i < kReceiptLines; ++i) {
-    ReceiptLine line;
-    std::memset(&line, 0, sizeof line);
-    line.param1 = 1;
-    line.lineForm = 2;
-    std::snprintf(line.name, sizeof line.name, "Towar %02d", i + 1);
-    std::strcpy(line.quantityText, "1");
-    std::strcpy(line.unit, "szt");
-    std::strcpy(line.rateSymbol, "A");
-    line.price = 100 + i;
-    line.value = line.price;
-    total += line.value;
-    if (tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0) != TAVO_OK) return false;
-  }
+  ReceiptLine lines[kReceiptLines];
   ReceiptEnd end;
-  std::memset(&end, 0, sizeof end);
-  end.total = total;
-  std::strcpy(end.firstLine, "Dziekujemy");
-  return tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0) == TAVO_OK;
+};
+
+const ReceiptRecords& receiptRecords() {
+  static const ReceiptRecords records = [] {
+    ReceiptRecords filled;
+    std::memset(&filled, 0, sizeof filled);
+    filled.begin.lineCount = 1;
+    std::strcpy(filled.begin.lines[0], "Kasa 1");
+    int64_t total = 0;
+    for (int i = 0; i < kReceiptLines; ++i) {
+      ReceiptLine& line = filled.lines[i];
+      line.param1 = 1;
+      line.lineForm = 2;
+      std::snprintf(line.name, sizeof line.name, "Towar %02d", i + 1);
+      std::strcpy(line.quantityText, "1");
+      std::strcpy(line.unit, "szt");
+      std::strcpy(line.rateSymbol, "A");
+      line.price = 100 + i;
+      line.value = line.price;
+      total += line.value;
+    }
+    filled.end.total = total;
+    std::strcpy(filled.end.firstLine, "Dziekujemy");
+    return filled;
+  }();
+  return records;
+}
+
+// Each call gets its own copy of a record, as a till passes a fresh one.
+template <typename Record>
+bool sent(int32_t code, const Record& prepared, int32_t flags = 0) {
+  Record record = prepared;
+  return tavo_ioctrl(code, &record, 0, flags) == TAVO_OK;
+}
+
+bool verifiedReceipt() {
+  const ReceiptRecords& records = receiptRecords();
+  if (!sent(TAVO_CODE_RECEIPT_BEGIN, records.begin, TAVO_AMOUNT_CHECK)) return false;
+  for (const ReceiptLine& line : records.lines) {
+    if (!sent(TAVO_CODE_RECEIPT_LINE, line)) return false;
+  }
+  return sent(TAVO_CODE_RECEIPT_END, records.end);
 }
 
 // The electronic copy of receipt 1, which the printer was made to fill to

@@ -264,7 +264,8 @@ TEST(CommandTable, EveryRowIsACodeOfTheListWithItsRecordAndRule) {
 }
 
 TEST_F(DispatcherTest, CodesOutsideTheTableFailAndSendNothing) {
-  for (int32_t code : {1, 114, 305, 802, 0, -1, 94, 199, 220, 309, 405, 504, 603, 701, 799}) {
+  for (int32_t code : {1, 114, 305, 802, 0, -1, 94, 199, 220, 309, 405, 504, 603, 701, 799,
+                       INT32_MAX, INT32_MIN}) {
     int32_t record[64] = {};
     EXPECT_EQ(tavo_ioctrl(code, record, 0, 0), -1) << code;
     EXPECT_EQ(tavo_ioctrl(code, record, 0, TAVO_STATUS_CHECK | TAVO_ERROR_QUERY), -1) << code;
