@@ -29,6 +29,11 @@ bool waitReadable(SocketHandle socket, int32_t milliseconds);
 int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count);
 // Bytes received, 0 when the peer closed, -1 on an error or time-out.
 int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count);
+// What receiveWaiting gives when nothing came in the time given.
+constexpr int32_t kNothingArrived = -2;
+// Bytes received within `waitMs` (0: only what has already arrived), as
+// receiveBytes counts them, or kNothingArrived.
+int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs);
 // After a failed receive: true when it failed only for want of data (the
 // wait ran out or a signal came), false when the connection is broken.
 bool receiveMayRetry();

@@ -96,11 +96,9 @@ int32_t TCPIPComm::receiveBlock(int32_t waitMs) {
   // A socket that never connected has nothing to wait for.
   if (!connected_) return -1;
   if (gone_) return goneResult_;
-  // Waiting in poll/select first keeps the socket usable: Windows leaves a
-  // socket whose receive timed out in an undefined state.
-  if (!net::waitReadable(socket_, waitMs)) return -1;
-  const int32_t received =
-      net::receiveBytes(socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes));
+  const int32_t received = net::receiveWaiting(
+      socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), waitMs);
+  if (received == net::kNothingArrived) return -1;
   if (received > 0) {
     input.received(static_cast<size_t>(received));
     return received;

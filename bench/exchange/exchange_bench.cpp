@@ -178,6 +178,19 @@ bool openSerial(const std::string& name, int32_t threaded, int32_t answerTimeout
 
 // --- Measuring --------------------------------------------------------------
 
+// How many rounds of the library and of the raw client take turns, and how
+// many timed calls each round makes.
+struct Sampling {
+  int rounds;
+  int calls;
+};
+
+// An exchange of well under a millisecond is at the mercy of the machine's
+// other work: many short rounds spread a slow spell over both sides, where
+// a few long ones can hand it to one of them.
+constexpr Sampling kShortSampling{40, 10};
+constexpr Sampling kLongSampling{8, 4};
+
 // A ratio the library's time may reach against the raw client's, natively
 // and under Wine; 0 where none is set.
 struct RatioLimit {
@@ -213,11 +226,13 @@ class Bench {
     std::printf("measuring %s ...\n", transport.name.c_str());
     std::fflush(stdout);
     for (int delay : {0, 5, 30, 200}) delayedQuery(transport, delay);
-    ratioRow(transport, "identification query", 50, identificationQuery, identification_, {1.1, 0});
-    ratioRow(transport, "verified receipt, 20 lines", 25, verifiedReceipt, receipt_, {1.1, 0});
+    ratioRow(transport, "identification query", kShortSampling, identificationQuery,
+             identification_, {1.1, 0});
+    ratioRow(transport, "verified receipt, 20 lines", kShortSampling, verifiedReceipt, receipt_,
+             {1.1, 0});
     longAnswer(transport);
-    ratioRow(transport, "e-document of 262,143 characters", 4, largestEDocument, eDocument_,
-             {2.0, 3.0});
+    ratioRow(transport, "e-document of 262,143 characters", kLongSampling, largestEDocument,
+             eDocument_, {2.0, 3.0});
     silentCpu(transport);
     idleCpu(transport);
   }
@@ -283,15 +298,14 @@ class Bench {
 
   // Rounds of the library and of the raw client take turns, so that a
   // change in the machine's load falls on both alike.
-  static Medians measurePair(const Transport& transport, int callsPerRound,
+  static Medians measurePair(const Transport& transport, Sampling sampling,
                              const std::function<bool()>& body, const Conversation& conversation,
                              const std::function<void()>& before = nullptr) {
-    constexpr int kRounds = 8;
     std::vector<double> library;
     std::vector<double> raw;
-    for (int round = 0; round < kRounds; ++round) {
-      const std::vector<double> ours = libraryTimes(transport, callsPerRound, body, before);
-      const std::vector<double> theirs = rawTimes(transport, callsPerRound, conversation, before);
+    for (int round = 0; round < sampling.rounds; ++round) {
+      const std::vector<double> ours = libraryTimes(transport, sampling.calls, body, before);
+      const std::vector<double> theirs = rawTimes(transport, sampling.calls, conversation, before);
       library.insert(library.end(), ours.begin(), ours.end());
       raw.insert(raw.end(), theirs.begin(), theirs.end());
     }
@@ -304,7 +318,7 @@ class Bench {
   void delayedQuery(const Transport& transport, int delayMs) {
     transport.control->command("answer-delay " + std::to_string(delayMs));
     const Medians medians =
-        measurePair(transport, delayMs >= 100 ? 3 : 10, identificationQuery, identification_);
+        measurePair(transport, {8, delayMs >= 100 ? 3 : 10}, identificationQuery, identification_);
     transport.control->command("answer-delay 0");
     const double allowed = wine_ ? 2.0 : 1.0;
     char result[48];
@@ -316,10 +330,10 @@ class Bench {
                      medians.library >= 0 && medians.library <= delayMs + allowed});
   }
 
-  void ratioRow(const Transport& transport, const std::string& what, int callsPerRound,
+  void ratioRow(const Transport& transport, const std::string& what, Sampling sampling,
                 const std::function<bool()>& body, const Conversation& conversation,
                 RatioLimit limits, const std::function<void()>& before = nullptr) {
-    const Medians medians = measurePair(transport, callsPerRound, body, conversation, before);
+    const Medians medians = measurePair(transport, sampling, body, conversation, before);
     const double ratio = medians.raw > 0 ? medians.library / medians.raw : 0;
     const double limit = wine_ ? limits.wine : limits.native;
     char result[48];
@@ -334,8 +348,8 @@ class Bench {
   void longAnswer(const Transport& transport) {
     const size_t answer = identification_.empty() ? 0 : identification_.front().reply.size();
     const std::string garbage = "garbage " + std::to_string(kLongAnswerBytes - answer);
-    ratioRow(transport, "262,144-byte answer", 4, identificationQuery, identification_, {2.0, 3.0},
-             [&] { transport.control->command(garbage); });
+    ratioRow(transport, "262,144-byte answer", kLongSampling, identificationQuery, identification_,
+             {2.0, 3.0}, [&] { transport.control->command(garbage); });
   }
 
   // A whole answer time-out of a silent printer: how much of one core the

@@ -94,6 +94,19 @@ int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
   return received < 0 ? -1 : static_cast<int32_t>(received);
 }
 
+int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs) {
+  // With nothing to wait for, one receive that does not block finds out
+  // both whether anything is there and what: the purge before every
+  // request costs one system call.
+  if (waitMs <= 0) {
+    const ssize_t received = ::recv(fd(socket), buffer, static_cast<size_t>(count), MSG_DONTWAIT);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothingArrived;
+    return received < 0 ? -1 : static_cast<int32_t>(received);
+  }
+  if (!waitReadable(socket, waitMs)) return kNothingArrived;
+  return receiveBytes(socket, buffer, count);
+}
+
 bool receiveMayRetry() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 
 bool closeSocket(SocketHandle socket) { return ::close(fd(socket)) == 0; }

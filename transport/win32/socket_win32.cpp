@@ -105,6 +105,13 @@ int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
   return received == SOCKET_ERROR ? -1 : received;
 }
 
+// A receive that times out leaves a Winsock socket in an undefined state,
+// so the wait is always select's.
+int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs) {
+  if (!waitReadable(socket, waitMs > 0 ? waitMs : 0)) return kNothingArrived;
+  return receiveBytes(socket, buffer, count);
+}
+
 bool receiveMayRetry() {
   const int error = WSAGetLastError();
   return error == WSAEWOULDBLOCK || error == WSAETIMEDOUT || error == WSAEINTR;
