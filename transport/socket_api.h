@@ -34,6 +34,10 @@ constexpr int32_t kNothingArrived = -2;
 // Bytes received within `waitMs` (0: only what has already arrived), as
 // receiveBytes counts them, or kNothingArrived.
 int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs);
+// The same within the receive time-out the socket was given with
+// setReceiveTimeoutMs, passed again as `receiveTimeoutMs`.
+int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count,
+                             int32_t receiveTimeoutMs);
 // After a failed receive: true when it failed only for want of data (the
 // wait ran out or a signal came), false when the connection is broken.
 bool receiveMayRetry();

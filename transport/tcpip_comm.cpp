@@ -58,7 +58,7 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
     return 0;
   }
 
-  net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs);
+  socketTimeoutSet_ = net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs);
   char text[256];
   std::snprintf(text, sizeof text, "Params: hostname:%s port: %d", host.c_str(),
                 static_cast<int>(settings.port));
@@ -70,6 +70,7 @@ int32_t TCPIPComm::close() {
   if (!isOpen() || !net::closeSocket(socket_)) return 0;
   socket_ = net::kInvalidSocket;
   connected_ = false;
+  socketTimeoutSet_ = false;
   gone_ = false;
   input.clear();
   log.logEnd();
@@ -79,7 +80,7 @@ int32_t TCPIPComm::close() {
 int32_t TCPIPComm::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0) return -1;
   if (input.empty()) {
-    const int32_t received = receiveBlock(kReceiveTimeoutMs);
+    const int32_t received = receiveBlockInSocketTime();
     if (received <= 0) return received;
   }
   return handOutHeld(buffer, count);
@@ -93,11 +94,26 @@ InputWait TCPIPComm::waitForInput(int32_t timeoutMs) {
 }
 
 int32_t TCPIPComm::receiveBlock(int32_t waitMs) {
-  // A socket that never connected has nothing to wait for.
-  if (!connected_) return -1;
-  if (gone_) return goneResult_;
-  const int32_t received = net::receiveWaiting(
-      socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), waitMs);
+  if (!canReceive()) return goneResult();
+  return keepReceived(net::receiveWaiting(socket_, input.space(),
+                                          static_cast<int32_t>(InputBuffer::kBlockBytes), waitMs));
+}
+
+int32_t TCPIPComm::receiveBlockInSocketTime() {
+  // Without its own time-out a blocking receive could wait for ever.
+  if (!socketTimeoutSet_) return receiveBlock(kReceiveTimeoutMs);
+  if (!canReceive()) return goneResult();
+  return keepReceived(net::receiveWithinTimeout(
+      socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), kReceiveTimeoutMs));
+}
+
+// A socket that never connected has nothing to wait for, and one whose
+// peer has gone nothing to deliver.
+bool TCPIPComm::canReceive() const { return connected_ && !gone_; }
+
+int32_t TCPIPComm::goneResult() const { return connected_ ? goneResult_ : -1; }
+
+int32_t TCPIPComm::keepReceived(int32_t received) {
   if (received == net::kNothingArrived) return -1;
   if (received > 0) {
     input.received(static_cast<size_t>(received));

@@ -32,12 +32,23 @@ class TCPIPComm : public BaseComm {
   // waiting at most `waitMs`: the bytes received (now held), 0 when the
   // peer has closed, -1 when nothing came or the connection failed.
   int32_t receiveBlock(int32_t waitMs);
+  // The same, waiting at most kReceiveTimeoutMs, which the socket was given
+  // as its own receive time-out.
+  int32_t receiveBlockInSocketTime();
+  bool canReceive() const;
+  // What a receive gives that cannot be made.
+  int32_t goneResult() const;
+  // Holds what a receive placed in the input buffer and notes a connection
+  // that has gone; the result as receiveBlock gives it.
+  int32_t keepReceived(int32_t received);
   // Everything the socket holds right now goes, without waiting.
   void discardPending();
   void noteGone(int32_t received);
 
   net::SocketHandle socket_ = net::kInvalidSocket;
   bool connected_ = false;
+  // The socket has kReceiveTimeoutMs as its own receive time-out.
+  bool socketTimeoutSet_ = false;
   // The peer ended the connection (0) or it broke (-1): a receive can
   // never deliver again, and every read says so at once.
   bool gone_ = false;

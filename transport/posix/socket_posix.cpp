@@ -107,6 +107,14 @@ int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int3
   return receiveBytes(socket, buffer, count);
 }
 
+// The socket's receive time-out bounds a blocking receive, so no poll is
+// needed before it: an answer costs the one receive that takes it.
+int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t) {
+  const ssize_t received = ::recv(fd(socket), buffer, static_cast<size_t>(count), 0);
+  if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothingArrived;
+  return received < 0 ? -1 : static_cast<int32_t>(received);
+}
+
 bool receiveMayRetry() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 
 bool closeSocket(SocketHandle socket) { return ::close(fd(socket)) == 0; }

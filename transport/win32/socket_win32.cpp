@@ -112,6 +112,11 @@ int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int3
   return receiveBytes(socket, buffer, count);
 }
 
+int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count,
+                             int32_t receiveTimeoutMs) {
+  return receiveWaiting(socket, buffer, count, receiveTimeoutMs);
+}
+
 bool receiveMayRetry() {
   const int error = WSAGetLastError();
   return error == WSAEWOULDBLOCK || error == WSAETIMEDOUT || error == WSAEINTR;
