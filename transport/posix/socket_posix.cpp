@@ -94,14 +94,22 @@ int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
   return received < 0 ? -1 : static_cast<int32_t>(received);
 }
 
+namespace {
+
+// A receive that found nothing before its wait ended is no error.
+int32_t receivedOrNothing(ssize_t received) {
+  if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothingArrived;
+  return received < 0 ? -1 : static_cast<int32_t>(received);
+}
+
+}  // namespace
+
 int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs) {
   // With nothing to wait for, one receive that does not block finds out
   // both whether anything is there and what: the purge before every
   // request costs one system call.
   if (waitMs <= 0) {
-    const ssize_t received = ::recv(fd(socket), buffer, static_cast<size_t>(count), MSG_DONTWAIT);
-    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothingArrived;
-    return received < 0 ? -1 : static_cast<int32_t>(received);
+    return receivedOrNothing(::recv(fd(socket), buffer, static_cast<size_t>(count), MSG_DONTWAIT));
   }
   if (!waitReadable(socket, waitMs)) return kNothingArrived;
   return receiveBytes(socket, buffer, count);
@@ -110,9 +118,7 @@ int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int3
 // The socket's receive time-out bounds a blocking receive, so no poll is
 // needed before it: an answer costs the one receive that takes it.
 int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t) {
-  const ssize_t received = ::recv(fd(socket), buffer, static_cast<size_t>(count), 0);
-  if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothingArrived;
-  return received < 0 ? -1 : static_cast<int32_t>(received);
+  return receivedOrNothing(::recv(fd(socket), buffer, static_cast<size_t>(count), 0));
 }
 
 bool receiveMayRetry() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }

@@ -30,6 +30,16 @@ constexpr size_t kDevicePathLimit = 64;  // 63 characters and the NUL
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// A read that failed while the port still reports its state lost a race,
+// not the line: under Wine a purge on the caller's thread that takes the
+// bytes an overlapped read was woken for ends that read with
+// ERROR_BROKEN_PIPE. Nothing was read; a short pause (ended at once by a
+// close) keeps a port whose reads keep failing from spinning the reader.
+int32_t pauseAfterLostRace(HANDLE wake) {
+  WaitForSingleObject(wake, 1);
+  return 0;
+}
+
 // Bytes waiting in the port's input queue. Reading the count also clears
 // a line error, which would otherwise stop every later read. False when
 // the port cannot tell: it failed or went away.
@@ -224,7 +234,8 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
     const uint64_t deadline = monotonicMs() + waitMs;
     while (got == 0) {
       got = transfer(Direction::read, port, wake, done, buffer, 1, remainingMs(deadline));
-      if (got < 0) return -1;
+      if (got < 0 && !queuedBytes(port, queued)) return -1;
+      if (got < 0) return pauseAfterLostRace(wake);
       if (got == 0 && (interrupted_.load() || monotonicMs() >= deadline)) return 0;
     }
     if (!queuedBytes(port, queued)) return got;
