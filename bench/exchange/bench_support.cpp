@@ -45,6 +45,12 @@ class RawTcp : public RawLine {
     return true;
   }
 
+  void purge() override {
+    while (tavo::net::receiveWaiting(socket_, buffer_.data(), static_cast<int32_t>(buffer_.size()),
+                                     0) > 0) {
+    }
+  }
+
  private:
   tavo::net::SocketHandle socket_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kBlock);
@@ -98,9 +104,10 @@ std::vector<std::string> requestsIn(const std::string& sent) {
 
 }  // namespace
 
-bool replay(RawLine& line, const Conversation& conversation) {
+bool replay(RawLine& line, const Conversation& conversation, bool purging) {
   for (const Step& step : conversation) {
     for (const std::string& request : requestsIn(step.sent)) {
+      if (purging) line.purge();
       if (!line.send(request)) return false;
     }
     ReplyEnd end(step.reply);

@@ -28,6 +28,9 @@ class RawLine {
   // Everything that arrives within `waitMs`, appended to `into`; false
   // when the line is gone.
   virtual bool receiveSome(std::string& into, int waitMs) = 0;
+  // Throws away what has arrived and not been read, the plainest way the
+  // line allows, as the library does before every request.
+  virtual void purge() = 0;
 };
 
 std::unique_ptr<RawLine> rawTcp(uint16_t port);
@@ -38,7 +41,9 @@ std::unique_ptr<RawLine> rawSerial(const std::string& name);
 // Says every step of the conversation over `line`: sends its bytes and
 // reads until the reply is complete (as many frame ends as the recorded
 // reply had, or as many bytes when it was status bytes only).
-bool replay(RawLine& line, const Conversation& conversation);
+// With `purging`, the line is purged before every request, as the library
+// does: the raw client then pays what the library must.
+bool replay(RawLine& line, const Conversation& conversation, bool purging = false);
 
 // A TCP proxy on 127.0.0.1 between one client and the printer at
 // `printerPort`, recording the conversation.

@@ -183,13 +183,16 @@ bool openSerial(const std::string& name, int32_t threaded, int32_t answerTimeout
 struct Sampling {
   int rounds;
   int calls;
+  // Also time a raw client that purges before every request, as the
+  // library must: what is left between the two is the library's own cost.
+  bool alsoPurging;
 };
 
 // An exchange of well under a millisecond is at the mercy of the machine's
 // other work: many short rounds spread a slow spell over both sides, where
 // a few long ones can hand it to one of them.
-constexpr Sampling kShortSampling{40, 10};
-constexpr Sampling kLongSampling{8, 4};
+constexpr Sampling kShortSampling{40, 10, true};
+constexpr Sampling kLongSampling{8, 4, false};
 
 // A ratio the library's time may reach against the raw client's, natively
 // and under Wine; 0 where none is set.
@@ -256,6 +259,7 @@ class Bench {
   struct Medians {
     double library = -1;
     double raw = -1;
+    double purgingRaw = -1;  // not measured
   };
 
   // Times `calls` calls of `body` after two that warm up; `before` runs
@@ -286,14 +290,14 @@ class Bench {
 
   static std::vector<double> rawTimes(const Transport& transport, int calls,
                                       const Conversation& conversation,
-                                      const std::function<void()>& before) {
+                                      const std::function<void()>& before, bool purging) {
     std::unique_ptr<RawLine> line = transport.raw();
     if (!line) {
       std::printf("  the raw client could not open %s\n", transport.name.c_str());
       return {};
     }
     return timed(
-        calls, [&] { return replay(*line, conversation); }, before);
+        calls, [&] { return replay(*line, conversation, purging); }, before);
   }
 
   // Rounds of the library and of the raw client take turns, so that a
@@ -303,22 +307,28 @@ class Bench {
                              const std::function<void()>& before = nullptr) {
     std::vector<double> library;
     std::vector<double> raw;
+    std::vector<double> purgingRaw;
+    const auto add = [](std::vector<double>& to, const std::vector<double>& times) {
+      to.insert(to.end(), times.begin(), times.end());
+    };
     for (int round = 0; round < sampling.rounds; ++round) {
-      const std::vector<double> ours = libraryTimes(transport, sampling.calls, body, before);
-      const std::vector<double> theirs = rawTimes(transport, sampling.calls, conversation, before);
-      library.insert(library.end(), ours.begin(), ours.end());
-      raw.insert(raw.end(), theirs.begin(), theirs.end());
+      add(library, libraryTimes(transport, sampling.calls, body, before));
+      add(raw, rawTimes(transport, sampling.calls, conversation, before, false));
+      if (sampling.alsoPurging) {
+        add(purgingRaw, rawTimes(transport, sampling.calls, conversation, before, true));
+      }
     }
     Medians medians;
     if (!library.empty()) medians.library = median(library);
     if (!raw.empty()) medians.raw = median(raw);
+    if (!purgingRaw.empty()) medians.purgingRaw = median(purgingRaw);
     return medians;
   }
 
   void delayedQuery(const Transport& transport, int delayMs) {
     transport.control->command("answer-delay " + std::to_string(delayMs));
-    const Medians medians =
-        measurePair(transport, {8, delayMs >= 100 ? 3 : 10}, identificationQuery, identification_);
+    const Medians medians = measurePair(transport, {8, delayMs >= 100 ? 3 : 10, false},
+                                        identificationQuery, identification_);
     transport.control->command("answer-delay 0");
     const double allowed = wine_ ? 2.0 : 1.0;
     char result[48];
@@ -342,6 +352,12 @@ class Bench {
     if (limit > 0) std::snprintf(target, sizeof target, "x %.1f", limit);
     rows_.push_back({transport.name, what, milliseconds(medians.library), milliseconds(medians.raw),
                      result, target, medians.library >= 0 && medians.raw > 0 && ratio <= limit});
+    if (medians.library >= 0 && medians.purgingRaw > 0) {
+      std::snprintf(result, sizeof result, "x %.2f", medians.library / medians.purgingRaw);
+      rows_.push_back({transport.name, what + ", raw client purging before each request",
+                       milliseconds(medians.library), milliseconds(medians.purgingRaw), result, "",
+                       false});
+    }
   }
 
   // The identification answer behind noise that brings it to 262,144 bytes.

@@ -91,6 +91,8 @@ class RawPty : public RawLine {
     return true;
   }
 
+  void purge() override { tcflush(fd_, TCIFLUSH); }
+
  private:
   int fd_;
 };

@@ -108,6 +108,8 @@ class RawComPort : public RawLine {
     return true;
   }
 
+  void purge() override { PurgeComm(port_, PURGE_RXCLEAR); }
+
  private:
   HANDLE port_ = INVALID_HANDLE_VALUE;
 };
