@@ -174,6 +174,8 @@ explain extended
 check "explain extended status: asked" has '0x1A: the extended status (answer "@s")'
 check "explain extended status: read" has "extended status read by 31 EXT_STATUS_READ: "
 check "explain extended status: online bit" has "byte1Bit7=1"
+# Seen failing once in a loaded run and not since: show what was read.
+has "byte1Bit7=1" || printf '     the printer answered: %s\n%s\n' "$answer" "$out"
 
 if [ "$main_only" = 0 ]; then
   at report daily
