@@ -174,8 +174,16 @@ explain extended
 check "explain extended status: asked" has '0x1A: the extended status (answer "@s")'
 check "explain extended status: read" has "extended status read by 31 EXT_STATUS_READ: "
 check "explain extended status: online bit" has "byte1Bit7=1"
-# Seen failing once in a loaded run and not since: show what was read.
-has "byte1Bit7=1" || printf '     the printer answered: %s\n%s\n' "$answer" "$out"
+# Every answer is read whole, whatever the clock does between its bytes:
+# the explainer once cut one in some thousands short when the millisecond
+# changed in the middle.
+mkdir -p "$work/many"
+pair=$(printf '[2024-03-04 10:00:00:000]PC -> <1A>\n[2024-03-04 10:00:00:020]PC <- %s' \
+  '<ESC>P1@s0;0;0;80000001<ESC>\')
+yes "$pair" | head -n 20000 >"$work/many/log.txt"
+explain many
+check "explain: 10,000 extended status answers read whole" \
+  test "$(printf '%s\n' "$out" | grep -c 'byte1Bit7=1')" = 10000
 
 if [ "$main_only" = 0 ]; then
   at report daily

@@ -21,6 +21,11 @@ class ScratchComm : public tavo::BaseComm {
     at += taken;
     return static_cast<int32_t>(taken);
   }
+  // The bytes given are all there is: once they are read the answer has
+  // ended, at once and whatever the clock says.
+  tavo::InputWait waitForInput(int32_t) override {
+    return at < input.size() ? tavo::InputWait::ready : tavo::InputWait::closed;
+  }
   int32_t write(const uint8_t* data, int32_t count) override {
     written.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count));
     return count;
@@ -31,12 +36,17 @@ class ScratchComm : public tavo::BaseComm {
   std::size_t at = 0;
 };
 
+constexpr int32_t kScratchAnswerTimeoutMs = 60000;
+
 struct ScratchDevice {
   explicit ScratchDevice(const std::string& toRead) : device(0) {
     auto transport = std::make_unique<ScratchComm>();
     comm = transport.get();
     comm->input = toRead;
-    device.answerTimeoutMs = 0;
+    // Reading ends where the bytes end (waitForInput); a time-out this long
+    // can never cut an answer short between two of its bytes, as one of a
+    // millisecond did whenever the clock ticked in between.
+    device.answerTimeoutMs = kScratchAnswerTimeoutMs;
     device.attachTransport(std::move(transport));
   }
   tavo::OnlineFDev device;
