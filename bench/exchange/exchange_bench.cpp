@@ -262,8 +262,8 @@ class Bench {
     double purgingRaw = -1;  // not measured
   };
 
-  // Times `calls` calls of `body` after two that warm up; `before` runs
-  // ahead of each, outside the time.
+  // Times `calls` calls of `body` after kWarmUpCalls that warm up;
+  // `before` runs ahead of each, outside the time.
   static std::vector<double> timed(int calls, const std::function<bool()>& body,
                                    const std::function<void()>& before) {
     std::vector<double> times;
@@ -300,8 +300,9 @@ class Bench {
         calls, [&] { return replay(*line, conversation, purging); }, before);
   }
 
-  // Rounds of the library and of the raw client take turns, so that a
-  // change in the machine's load falls on both alike.
+  // Rounds of the library and of the raw client (and of the purging raw
+  // client, when sampled) take turns, so that a change in the machine's
+  // load falls on all alike.
   static Medians measurePair(const Transport& transport, Sampling sampling,
                              const std::function<bool()>& body, const Conversation& conversation,
                              const std::function<void()>& before = nullptr) {
