@@ -15,16 +15,16 @@ class ScratchComm : public tavo::BaseComm {
   int32_t reservedOp() override { return 0; }
   int32_t close() override { return 1; }
   int32_t read(uint8_t* buffer, int32_t count) override {
-    const std::size_t left = input.size() - at;
+    const std::size_t left = answer.size() - at;
     const std::size_t taken = left < static_cast<std::size_t>(count) ? left : count;
-    std::memcpy(buffer, input.data() + at, taken);
+    std::memcpy(buffer, answer.data() + at, taken);
     at += taken;
     return static_cast<int32_t>(taken);
   }
   // The bytes given are all there is: once they are read the answer has
   // ended, at once and whatever the clock says.
   tavo::InputWait waitForInput(int32_t) override {
-    return at < input.size() ? tavo::InputWait::ready : tavo::InputWait::closed;
+    return at < answer.size() ? tavo::InputWait::ready : tavo::InputWait::closed;
   }
   int32_t write(const uint8_t* data, int32_t count) override {
     written.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count));
@@ -32,7 +32,9 @@ class ScratchComm : public tavo::BaseComm {
   }
 
   std::string written;
-  std::string input;
+  // What the printer is taken to have sent. Named apart from BaseComm's
+  // own input buffer, which this transport does not use.
+  std::string answer;
   std::size_t at = 0;
 };
 
@@ -42,7 +44,7 @@ struct ScratchDevice {
   explicit ScratchDevice(const std::string& toRead) : device(0) {
     auto transport = std::make_unique<ScratchComm>();
     comm = transport.get();
-    comm->input = toRead;
+    comm->answer = toRead;
     // Reading ends where the bytes end (waitForInput); a time-out this long
     // can never cut an answer short between two of its bytes, as one of a
     // millisecond did whenever the clock ticked in between.
