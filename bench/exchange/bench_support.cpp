@@ -45,13 +45,19 @@ class RawTcp : public RawLine {
     return true;
   }
 
+  // Takes what has arrived, as the library's purge does: at most a few
+  // blocks, so that a peer that never stops sending cannot hold it.
   void purge() override {
-    while (tavo::net::receiveWaiting(socket_, buffer_.data(), static_cast<int32_t>(buffer_.size()),
-                                     0) > 0) {
+    for (int block = 0; block < kPurgeBlocks; ++block) {
+      if (tavo::net::receiveWaiting(socket_, buffer_.data(), static_cast<int32_t>(buffer_.size()),
+                                    0) <= 0) {
+        return;
+      }
     }
   }
 
  private:
+  static constexpr int kPurgeBlocks = 64;
   tavo::net::SocketHandle socket_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kBlock);
 };
