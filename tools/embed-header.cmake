@@ -1,5 +1,16 @@
-# Writes the header IN as a C++ raw string literal into OUT, so that the log
-# explainer reads the command codes' names and descriptions from tavo.h
-# itself rather than from a copy.
+# Writes the header IN into OUT as a list of C++ raw string literals, so
+# that the log explainer reads the command codes' names and descriptions
+# from tavo.h itself rather than from a copy. The header is longer than the
+# 65,536 characters a compiler must take in one literal: it goes in pieces,
+# which the explainer joins.
 file(READ ${IN} text)
-file(WRITE ${OUT} "R\"tavoh(${text})tavoh\"\n")
+string(LENGTH "${text}" length)
+set(piece_length 16384)
+set(pieces "")
+set(at 0)
+while(at LESS length)
+  string(SUBSTRING "${text}" ${at} ${piece_length} piece)
+  string(APPEND pieces "R\"tavoh(${piece})tavoh\",\n")
+  math(EXPR at "${at} + ${piece_length}")
+endwhile()
+file(WRITE ${OUT} "${pieces}")

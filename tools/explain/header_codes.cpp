@@ -9,9 +9,16 @@ namespace tavo_cli {
 
 namespace {
 
-const char* const kHeaderText =
+// tavo.h, in pieces of a length every compiler takes.
+const char* const kHeaderPieces[] = {
 #include "tavo_header_text.inc"
-    ;
+};
+
+std::string headerText() {
+  std::string text;
+  for (const char* piece : kHeaderPieces) text += piece;
+  return text;
+}
 
 std::string trim(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -53,7 +60,7 @@ std::map<int32_t, HeaderCode> readHeader() {
   const std::regex define(R"(^#define TAVO_CODE_(\w+)\s+(\d+)\s*/\*\s*(.*?)\s*\*/\s*$)");
   const std::regex description(R"(^/\*\* (.*) \*/\s*$)");
   const std::regex answer(R"(\(answer: codes? ([^)]*)\))");
-  std::istringstream in(kHeaderText);
+  std::istringstream in(headerText());
   std::string line;
   std::string lastDescription;
   while (std::getline(in, line)) {
