@@ -2,7 +2,8 @@
 # Sets up the machine and runs every test: the native suite (GCC), the same
 # suite again with AddressSanitizer and UndefinedBehaviorSanitizer (clang),
 # the threaded serial transport under ThreadSanitizer, and the 32-bit
-# Windows build under Wine.
+# Windows build under Wine. Every build treats the project's warnings as
+# errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -14,7 +15,8 @@ if [ "$(id -u)" = 0 ]; then bash scripts/setup.sh; fi
 configure_and_build() {
   local dir=$1
   shift
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_WERROR=ON "$@" \
+    >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
