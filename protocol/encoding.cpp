@@ -82,10 +82,7 @@ std::string& appendRaw(OnlineFDev& device, char byte) {
   return device.requestBuffer;
 }
 
-std::string& appendInt(OnlineFDev& device, int32_t value) {
-  appendSigned(device.requestBuffer, value);
-  return device.requestBuffer;
-}
+std::string& appendInt(OnlineFDev& device, int32_t value) { return appendInt64(device, value); }
 
 std::string& appendInt64(OnlineFDev& device, int64_t value) {
   appendSigned(device.requestBuffer, value);

@@ -88,7 +88,7 @@ int32_t TCPIPComm::read(uint8_t* buffer, int32_t count) {
 
 InputWait TCPIPComm::waitForInput(int32_t timeoutMs) {
   if (!input.empty()) return InputWait::ready;
-  if (!isOpen() || !connected_ || gone_) return InputWait::closed;
+  if (!isOpen() || !canReceive()) return InputWait::closed;
   if (receiveBlock(timeoutMs) > 0) return InputWait::ready;
   return gone_ ? InputWait::closed : InputWait::timedOut;
 }
@@ -136,7 +136,7 @@ int32_t TCPIPComm::purge() {
 }
 
 void TCPIPComm::discardPending() {
-  if (!isOpen() || !connected_ || gone_) return;
+  if (!isOpen()) return;
   for (int block = 0; block < kMaxPurgeBlocks; ++block) {
     if (receiveBlock(0) <= 0) return;
     input.clear();

@@ -259,7 +259,7 @@ class Bench {
   struct Medians {
     double library = -1;
     double raw = -1;
-    double purgingRaw = -1;  // not measured
+    double purgingRaw = -1;  // -1: not measured
   };
 
   // Times `calls` calls of `body` after kWarmUpCalls that warm up;
