@@ -3,11 +3,12 @@
 # for a user, and checks what landed there: the library with its SONAME and
 # links, the header, the CMake package, tavo.pc, the virtual printer and
 # the documents.
-#   install.sh BUILD_DIR PREFIX LIBDIR
+#   install.sh BUILD_DIR PREFIX LIBDIR VERSION
 set -u
 build=$1
 prefix=$2
 libdir=$prefix/$3
+version=$4
 failed=0
 
 fail() {
@@ -18,7 +19,7 @@ fail() {
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 
-for file in "$libdir/libtavo.so.1.400" include/tavo.h bin/tavo-sim \
+for file in "$libdir/libtavo.so.$version" include/tavo.h bin/tavo-sim \
   "$libdir/cmake/tavo/tavoConfig.cmake" "$libdir/cmake/tavo/tavoConfigVersion.cmake" \
   "$libdir/cmake/tavo/tavoTargets.cmake" "$libdir/pkgconfig/tavo.pc" \
   share/doc/tavo/README.md share/doc/tavo/LICENSE share/doc/tavo/CHANGELOG.md \
@@ -26,9 +27,9 @@ for file in "$libdir/libtavo.so.1.400" include/tavo.h bin/tavo-sim \
   case "$file" in /*) path=$file ;; *) path=$prefix/$file ;; esac
   [ -f "$path" ] || fail "not installed: ${path#"$prefix"/}"
 done
-[ "$(readlink "$libdir/libtavo.so.1")" = libtavo.so.1.400 ] || fail "libtavo.so.1 is not a link to libtavo.so.1.400"
+[ "$(readlink "$libdir/libtavo.so.1")" = "libtavo.so.$version" ] || fail "libtavo.so.1 is not a link to libtavo.so.$version"
 [ "$(readlink "$libdir/libtavo.so")" = libtavo.so.1 ] || fail "libtavo.so is not a link to libtavo.so.1"
-soname=$(readelf -d "$libdir/libtavo.so.1.400" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+soname=$(readelf -d "$libdir/libtavo.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = libtavo.so.1 ] || fail "SONAME is '$soname', not libtavo.so.1"
 # Nothing of the build's own: no tests, no internal libraries.
 extra=$(find "$prefix" -name '*test*' -o -name '*.a' -o -name 'tavo_core*' -o -name '*gtest*')

@@ -9,7 +9,7 @@
 #                     files as they stand; exits 77 (skipped) outside git
 # It checks that the program loads the library it was built against (the
 # installed libtavo.so.1, or the one its own build made).
-#   run-native.sh MODE SOURCE_DIR WORK_DIR PREFIX LIBDIR C_COMPILER CXX_COMPILER GENERATOR
+#   run-native.sh MODE SOURCE_DIR WORK_DIR PREFIX LIBDIR C_COMPILER CXX_COMPILER GENERATOR VERSION
 set -u
 mode=$1
 source=$2
@@ -19,6 +19,7 @@ libdir=$prefix/$5
 cc=$6
 cxx=$7
 generator=$8
+project_version=$9
 here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
@@ -40,7 +41,7 @@ case "$mode" in
     PKG_CONFIG_PATH=$libdir/pkgconfig
     export PKG_CONFIG_PATH
     version=$(pkg-config --modversion tavo) || exit 1
-    [ "$version" = 1.400 ] || { echo "pkg-config gives version $version"; exit 1; }
+    [ "$version" = "$project_version" ] || { echo "pkg-config gives version $version"; exit 1; }
     # shellcheck disable=SC2046 # the flags are words
     "$cc" -std=c99 -Wall -Wextra -pedantic -Werror -o "$work/consumer" "$here/consumer.c" \
       $(pkg-config --cflags --libs tavo) || exit 1

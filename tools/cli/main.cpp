@@ -8,6 +8,8 @@
 #include "console.h"
 #include "explain/explain.h"
 #include "outcome.h"
+#include "tavo_version.h"
+#include "text.h"
 
 namespace tavo_cli {
 
@@ -90,6 +92,14 @@ void addConnectionOptions(CLI::App& app, Options& options) {
   app.add_flag("--json", options.json, "print one JSON object instead of text");
 }
 
+// The version text of the library this tool has loaded, not of the one it
+// was built with.
+std::string loadedDriverText() {
+  DriverVersion driver{};
+  tavo_drv_version(&driver);
+  return cp1250FieldToUtf8(driver.versionText);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -97,8 +107,10 @@ int run(int argc, char** argv) {
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
 
-  CLI::App app{"tavo - the fiscal printer from the command line (driver " +
-               std::string("TAVOLK DLL 1.400") + ")"};
+  const std::string toolVersion = std::string("tavo ") + TAVO_VERSION_STRING;
+  CLI::App app{"tavo - the fiscal printer from the command line (driver " + loadedDriverText() +
+               ")"};
+  app.set_version_flag("--version", toolVersion, "print the tool's version and exit");
   app.footer(kExitCodes);
   app.require_subcommand(1);
   app.fallthrough();
@@ -177,6 +189,9 @@ int run(int argc, char** argv) {
 
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
+  } catch (const CLI::CallForVersion&) {
+    writeText(stdout, toolVersion + "\n");
+    return kSuccess;
   } catch (const CLI::CallForHelp&) {
     writeText(stdout, app.help());
     return kSuccess;
