@@ -1,12 +1,18 @@
 // tavo-sim as a separate process over real loopback TCP and a
 // pseudo-terminal.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -382,6 +388,43 @@ TEST_F(SimOverPty, TheDeviceCanBeOpenedAgain) {
   sendAll(device, frame("50$i"));
   EXPECT_EQ(readFrame(device, kAnswerWaitMs), "\x1bP50$IRS232\x1b\\");
   closeSocket(device);
+}
+
+// A connection that has not been accepted yet waits in the listener's
+// queue. With the printer held still, many connections opened in a row
+// must all be taken there, not left to retry their connect.
+TEST(SimListener, QueuesManyConnectionsWhileThePrinterIsBusy) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.startTcp());
+  ASSERT_TRUE(sim.signal(SIGSTOP));
+  constexpr int kConnections = 64;
+  std::vector<int> sockets;
+  for (int i = 0; i < kConnections; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(sim.port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    sockets.push_back(fd);
+  }
+  int connected = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+  for (int fd : sockets) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd wanted{fd, POLLOUT, 0};
+    int error = -1;
+    socklen_t length = sizeof error;
+    if (poll(&wanted, 1, std::max<int>(0, static_cast<int>(left.count()))) == 1 &&
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+      ++connected;
+    }
+  }
+  ASSERT_TRUE(sim.signal(SIGCONT));
+  for (int& fd : sockets) closeSocket(fd);
+  EXPECT_EQ(connected, kConnections);
 }
 
 }  // namespace

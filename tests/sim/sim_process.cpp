@@ -131,6 +131,8 @@ void SimProcess::terminate() {
   stdoutFd_ = -1;
 }
 
+bool SimProcess::signal(int number) { return pid_ > 0 && kill(pid_, number) == 0; }
+
 int portFromLine(const std::string& line, const std::string& prefix) {
   const std::string start = prefix + " 127.0.0.1:";
   if (line.compare(0, start.size(), start) != 0) return -1;

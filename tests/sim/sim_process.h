@@ -41,6 +41,10 @@ class SimProcess {
 
   void terminate();
 
+  // Sends the signal to the program (SIGSTOP holds it still, SIGCONT lets
+  // it go on); false when it is not running.
+  bool signal(int number);
+
   int port = -1;
   int controlPort = -1;
 

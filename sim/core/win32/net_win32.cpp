@@ -59,8 +59,10 @@ Handle listenOn(const std::string& addressText, int port, std::string& error) {
   const BOOL yes = TRUE;
   setsockopt(listener, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
              sizeof yes);
+  // A till that reconnects after every document opens many connections in
+  // a row; a short queue of them turns some into a retry of the connect.
   if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 8) != 0) {
+      listen(listener, SOMAXCONN) != 0) {
     error = socketError(where);
     closesocket(listener);
     return kNoHandle;
