@@ -7,6 +7,7 @@
 //
 //   tavo_code_reference INCLUDE/tavo.h [docs/codes.md]
 //
+// The header is read by header_reader.cpp, which the error reference shares.
 // It fails, naming the code, when a code of the table has no name, no
 // description or a record that disagrees with its row, so the page cannot
 // fall behind the library.
@@ -15,12 +16,13 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
-#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "api/command_table.h"
+#include "docs/gen/header_reader.h"
+#include "docs/gen/markdown.h"
 #include "tavo.h"
 
 namespace {
@@ -28,6 +30,10 @@ namespace {
 using tavo::CommandRow;
 using tavo::DocumentRole;
 using tavo::SuccessRule;
+using tavo_docs::Header;
+using tavo_docs::HeaderCode;
+using tavo_docs::markdownCell;
+using tavo_docs::readHeader;
 
 // The size of every record, from the list the layout checks expand.
 const std::map<std::string, size_t>& recordSizes() {
@@ -39,142 +45,6 @@ const std::map<std::string, size_t>& recordSizes() {
 #undef TAVO_LAYOUT_OFFSET
   };
   return sizes;
-}
-
-// One `#define TAVO_CODE_*` of the header with what surrounds it.
-struct HeaderCode {
-  int32_t code = 0;
-  std::string name;
-  std::string section;
-  std::string subsection;
-  std::string sendsOrReads;          // the comment before the record
-  std::string record;                // a record type, or "no record"
-  std::string notes;                 // the comment after the record
-  std::string description;           // the /** ... */ line above
-  std::vector<int32_t> answerCodes;  // "(answer: code N)" of a request
-};
-
-struct Header {
-  std::vector<HeaderCode> codes;  // in the header's order
-  std::set<std::string> records;
-};
-
-std::string trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-// The parts of a define's comment between its semicolons; a semicolon
-// within quotes belongs to the frame text ("243;param1$r").
-std::vector<std::string> commentParts(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string part;
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (c == ';' && !quoted) {
-      parts.push_back(trim(part));
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  parts.push_back(trim(part));
-  return parts;
-}
-
-// Logical lines: a line ending in a backslash goes on with the next.
-std::vector<std::string> logicalLines(std::istream& in) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::string pending;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\\') {
-      pending += line.substr(0, line.size() - 1) + " ";
-      continue;
-    }
-    lines.push_back(pending + line);
-    pending.clear();
-  }
-  if (!pending.empty()) lines.push_back(pending);
-  return lines;
-}
-
-// "codes 43, 53 to 62, 64" -> 43, 53, 54, ..., 62, 64.
-std::vector<int32_t> codeList(const std::string& text) {
-  std::vector<int32_t> codes;
-  const std::regex item(R"((\d+)(?: to (\d+))?)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator();
-       ++it) {
-    const int32_t first = std::stoi((*it)[1]);
-    const int32_t last = (*it)[2].matched ? std::stoi((*it)[2]) : first;
-    for (int32_t code = first; code <= last; ++code) codes.push_back(code);
-  }
-  return codes;
-}
-
-void splitComment(HeaderCode& entry, const std::string& comment, const Header& header) {
-  const std::vector<std::string> parts = commentParts(comment);
-  size_t recordAt = parts.size();
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i] == "no record" || header.records.count(parts[i]) != 0) recordAt = i;
-  }
-  for (size_t i = 0; i < parts.size(); ++i) {
-    std::string& target = i < recordAt    ? entry.sendsOrReads
-                          : i == recordAt ? entry.record
-                                          : entry.notes;
-    if (!target.empty()) target += "; ";
-    target += parts[i];
-  }
-}
-
-Header readHeader(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  const std::vector<std::string> lines = logicalLines(in);
-
-  Header header;
-  const std::regex record(R"(^typedef struct (\w+) \{)");
-  for (const std::string& line : lines) {
-    std::smatch match;
-    if (std::regex_search(line, match, record)) header.records.insert(match[1]);
-  }
-
-  const std::regex section(R"(^/\* (\d+\. .*?) *\*/$)");
-  const std::regex subsection(R"(^/\* --- (.*?) -+ \*/$)");
-  const std::regex define(R"(^#define (TAVO_CODE_\w+)\s+(\d+)\s*/\*\s*(.*?)\s*\*/$)");
-  const std::regex description(R"(^/\*\* (.*) \*/$)");
-  const std::regex answer(R"(\(answer: (codes? [^)]*)\))");
-  std::string currentSection;
-  std::string currentSubsection;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::smatch match;
-    if (std::regex_match(lines[i], match, section)) {
-      currentSection = match[1];
-      currentSubsection.clear();
-    } else if (std::regex_match(lines[i], match, subsection)) {
-      currentSubsection = match[1];
-    } else if (std::regex_match(lines[i], match, define)) {
-      HeaderCode entry;
-      entry.name = match[1];
-      entry.code = std::stoi(match[2]);
-      entry.section = currentSection;
-      entry.subsection = currentSubsection;
-      splitComment(entry, match[3], header);
-      std::smatch text;
-      if (i > 0 && std::regex_match(lines[i - 1], text, description)) {
-        entry.description = text[1];
-        std::smatch answers;
-        if (std::regex_search(entry.description, answers, answer)) {
-          entry.answerCodes = codeList(answers[1]);
-        }
-      }
-      header.codes.push_back(entry);
-    }
-  }
-  return header;
 }
 
 bool sendsNothing(const HeaderCode& entry) {
@@ -232,15 +102,6 @@ std::string flagsFor(const CommandRow& row, const HeaderCode& entry) {
            "`TAVO_AMOUNT_CHECK`";
   }
   return "`TAVO_STATUS_CHECK`, `TAVO_ERROR_QUERY`";
-}
-
-std::string markdownCell(std::string text) {
-  std::string cell;
-  for (char c : text) {
-    if (c == '|') cell += '\\';
-    cell += c;
-  }
-  return cell;
 }
 
 std::string recordCell(const HeaderCode& entry) {
