@@ -2,11 +2,14 @@
 // its result by the code's rule and then applies the caller's flags.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "api/amount_verification.h"
 #include "api/command_table.h"
 #include "api/guard.h"
+#include "api/last_reason.h"
 #include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "protocol/printer_error.h"
 #include "protocol/status.h"
 #include "tavo.h"
@@ -17,8 +20,6 @@ namespace {
 
 constexpr int32_t kFailure = -1;
 constexpr int32_t kSuccess = 0;
-// The code that does nothing: it touches neither the device nor the printer.
-constexpr int32_t kEmptyCode = 32;
 
 bool succeeded(SuccessRule rule, int32_t result) {
   switch (rule) {
@@ -57,11 +58,47 @@ bool printerReady(const LastError& lastError) {
          lastError.dle.isPrinterErr == 0 && lastError.enq.lastCommandOK == 1;
 }
 
+// "DLE 0x76 (online, out of paper), ENQ 0x6A": the status bytes as the
+// printer sent them, for the reason of a printer that is not ready.
+std::string statusBitsText(const LastError& lastError) {
+  const DleStatus& dle = lastError.dle;
+  const EnqStatus& enq = lastError.enq;
+  char text[160];
+  std::snprintf(text, sizeof text, "DLE 0x%02x (%s%s%s), ENQ 0x%02x",
+                0x70 | dle.IsOnline << 2 | dle.isPaperOut << 1 | dle.isPrinterErr,
+                dle.IsOnline == 1 ? "online" : "offline",
+                dle.isPaperOut == 1 ? ", out of paper" : "",
+                dle.isPrinterErr == 1 ? ", printer error" : "",
+                0x60 | enq.bit3 << 3 | enq.lastCommandOK << 2 | enq.bit1 << 1 | enq.bit0);
+  return text;
+}
+
+// Why a status check found the printer not ready. A printer that sent no
+// status byte at all has the reason its reading noted (no answer, the
+// connection closed).
+void decideStatusReason(OnlineFDev& device, const LastError& lastError) {
+  if (lastError.dle.statusValid != 1) return;
+  const DleStatus& dle = lastError.dle;
+  if (dle.IsOnline != 1 || dle.isPaperOut == 1 || dle.isPrinterErr == 1) {
+    refuseWith(device, TAVO_REASON_NOT_READY, "printer not ready: " + statusBitsText(lastError), 0);
+  } else if (lastError.enq.lastCommandOK != 1 && lastError.code != 0) {
+    refuseWith(device, TAVO_REASON_PRINTER_ERROR,
+               "the printer did not execute the command: error " + std::to_string(lastError.code) +
+                   " " + lastError.message,
+               0);
+  } else if (lastError.enq.lastCommandOK != 1) {
+    refuseWith(device, TAVO_REASON_NOT_READY,
+               "the printer did not execute the command: " + statusBitsText(lastError), 0);
+  }
+}
+
 int32_t applyStatusCheck(OnlineFDev& device) {
   LastError& lastError = theTransactionState.lastError;
   std::memset(&lastError, 0, sizeof lastError);
   postCommandCheck(device, lastError);
-  return printerReady(lastError) ? kSuccess : kFailure;
+  if (printerReady(lastError)) return kSuccess;
+  decideStatusReason(device, lastError);
+  return kFailure;
 }
 
 // A status byte sets each field of EnqStatus to 0 or 1; a field that still
@@ -91,6 +128,10 @@ int32_t applyErrorQuery(OnlineFDev& device, int32_t result) {
   if (!enqAnswered && !errorAnswered) return kFailure;
   if (lastError.message[0] == '\0') return result;
   logMessage(device, std::string("Blad! ") + lastError.message);
+  refuseWith(device, TAVO_REASON_PRINTER_ERROR,
+             "the printer did not execute the command: error " + std::to_string(lastError.code) +
+                 " " + lastError.message,
+             0);
   return lastError.code;
 }
 
@@ -102,14 +143,27 @@ int32_t applyFlags(OnlineFDev& device, int32_t flags, int32_t result) {
 
 // A document closing: the status check always runs, and with verification
 // on the printer's totals must have grown by exactly the document's amount.
+// A verified closing always ends with its outcome known to the caller: the
+// totals are read also when the status check failed, as long as the
+// printer answered it, since a printer out of paper after the closing may
+// well have booked it.
 int32_t runClosing(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
-  if (theTransactionState.verifyAmounts == 1) setExpectedTotal(row.code, record);
+  TransactionState& state = theTransactionState;
+  const bool verifying = state.verifyAmounts == 1;
+  if (verifying) setExpectedTotal(row.code, record);
   const bool commandOk = succeeded(row.rule, row.handler.run(device, record, flags));
-  if (postCommandCheck(device, theTransactionState.lastError) != 0) return kFailure;
-  if (theTransactionState.verifyAmounts == 1 && !verifyClosingTotals(device, row.code)) {
-    return kFailure;
+  const bool ready = postCommandCheck(device, state.lastError) == 0;
+  if (!ready) decideStatusReason(device, state.lastError);
+  if (!verifying) return ready && commandOk ? kSuccess : kFailure;
+  bool booked = false;
+  if (ready || state.lastError.dle.statusValid == 1) {
+    booked = verifyClosingTotals(device, row.code);
+  } else {
+    const std::string why = device.noted.empty() ? "no status byte" : device.noted.text;
+    device.decided = outcomeOf(state, kTotalsUnreadable, state.receiptMode == 1, std::string());
+    device.decided.text = "unknown: the printer did not answer the status check (" + why + ")";
   }
-  return commandOk ? kSuccess : kFailure;
+  return ready && booked && commandOk ? kSuccess : kFailure;
 }
 
 int32_t runCommand(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
@@ -120,29 +174,21 @@ int32_t runCommand(OnlineFDev& device, const CommandRow& row, void* record, int3
   return row.rule == SuccessRule::value ? result : kSuccess;
 }
 
-// The reasons of the failures the library decides by itself, one message
-// line each with the code, in the log of the connection when it is on. A
-// refusal never switches the log on: it is no news from the printer.
-int32_t refuse(int32_t code, const char* reason) {
-  if (theDevice) {
-    char text[256];
-    std::snprintf(text, sizeof text, "tavo_ioctrl %d: %s", static_cast<int>(code), reason);
-    logNote(*theDevice, text);
-  }
-  return kFailure;
-}
-
-// After a failed call: a record the command refused, or a connection that
-// is not there (an open that failed) or no longer (closed by the printer or
-// the line), is the reason; a printer that answered badly or not in time
-// is not, its own lines tell.
-void explainFailure(OnlineFDev& device, int32_t code) {
-  if (!device.refusal.empty()) {
-    refuse(code, device.refusal.c_str());
+// After a failed call with no reason decided: a connection that is not
+// there (an open that failed) or no longer (closed by the printer or the
+// line) is the reason; else what the layers below noted.
+void explainFailure(OnlineFDev& device) {
+  if (!device.decided.empty()) return;
+  if (!device.transport) {
+    refuseWith(device, TAVO_REASON_NO_CONNECTION, "no connection", kFailure);
     return;
   }
-  if (!device.transport || device.transport->waitForInput(0) != InputWait::closed) return;
-  refuse(code, device.transportOpened ? "connection closed" : "no connection");
+  if (device.transport->waitForInput(0) != InputWait::closed) return;
+  if (!device.transportOpened) {
+    refuseWith(device, TAVO_REASON_NO_CONNECTION, "no connection", kFailure);
+  } else if (device.noted.number != TAVO_REASON_ANSWER_CUT) {
+    refuseWith(device, TAVO_REASON_CONNECTION_CLOSED, "connection closed", kFailure);
+  }
 }
 
 int32_t runWithFlags(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
@@ -153,27 +199,33 @@ int32_t runWithFlags(OnlineFDev& device, const CommandRow& row, void* record, in
   return (row.rule == SuccessRule::value && flagged == kSuccess) ? result : flagged;
 }
 
+int32_t refuseCall(int32_t number, const char* text) {
+  decideReason(number, text);
+  return kFailure;
+}
+
 int32_t dispatch(int32_t code, void* record, int32_t flags) {
   const CommandRow* row = findCommand(code);
   // A code that needs a record and gets none sends nothing.
   if (row != nullptr && row->handler.needsRecord && record == nullptr) {
-    return refuse(code, "no record");
+    return refuseCall(TAVO_REASON_NO_RECORD, "no record");
   }
-  if (theDevice) theDevice->refusal.clear();
   if (!startVerification(theDevice.get(), code, flags)) {
-    if (theDevice) explainFailure(*theDevice, code);
+    if (!theDevice) return refuseCall(TAVO_REASON_NO_DEVICE, "no device: tavo_init was not called");
+    explainFailure(*theDevice);
     return kFailure;
   }
-  if (row == nullptr) return refuse(code, "unknown code");
+  if (row == nullptr) return refuseCall(TAVO_REASON_UNKNOWN_CODE, "unknown code");
   // Without a device only the empty code runs, and only while no flag asks
   // the printer something.
   if (!theDevice) {
     const bool asksPrinter = (flags & (TAVO_STATUS_CHECK | TAVO_ERROR_QUERY)) != 0;
-    return row->code == kEmptyCode && !asksPrinter ? kSuccess : kFailure;
+    if (row->code == TAVO_CODE_NOP && !asksPrinter) return kSuccess;
+    return refuseCall(TAVO_REASON_NO_DEVICE, "no device: tavo_init was not called");
   }
   OnlineFDev& device = *theDevice;
   const int32_t result = runWithFlags(device, *row, record, flags);
-  if (result == kFailure) explainFailure(device, code);
+  if (result == kFailure) explainFailure(device);
   return result;
 }
 
@@ -184,5 +236,6 @@ int32_t dispatch(int32_t code, void* record, int32_t flags) {
 extern "C" TAVO_API int32_t TAVO_CALL tavo_ioctrl(int32_t code, void* record, int32_t reserved,
                                                   int32_t flags) {
   (void)reserved;
-  return tavo::guarded(-1, [&] { return tavo::dispatch(code, record, flags); });
+  const tavo::CallReport report{code, "tavo_ioctrl " + std::to_string(code) + ": ", true};
+  return tavo::exportedCall(-1, report, [&] { return tavo::dispatch(code, record, flags); });
 }

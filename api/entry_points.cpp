@@ -19,7 +19,6 @@ using namespace tavo;
 
 namespace {
 
-constexpr int32_t kDriverVersion = 1 * 65536 + 400;
 constexpr size_t kSerialPortNameLimit = 9;
 constexpr int32_t kThreadedSerial = 1;
 
@@ -40,25 +39,44 @@ int32_t openTransport(OnlineFDev& device, const Settings& settings) {
   auto transport = std::make_unique<Transport>();
   prepareLog(device, *transport);
   const int32_t opened = transport->open(settings);
+  if (opened != 1) decideReason(TAVO_REASON_CONNECT_FAILED, transport->openFailure());
   device.attachTransport(std::move(transport));
   device.transportOpened = opened == 1;
   return opened == 1 ? 1 : 0;
 }
 
+// Functions that need the device and find none fail with this reason.
+int32_t noDevice(int32_t failure) {
+  decideReason(TAVO_REASON_NO_DEVICE, "no device: tavo_init was not called");
+  return failure;
+}
+
+int32_t nullArgument(const char* what) {
+  decideReason(TAVO_REASON_BAD_ARGUMENT, std::string(what) + " is NULL");
+  return 0;
+}
+
 int32_t openSerial(const SerialSettings& settings) {
-  if (!theDevice) return 0;
+  if (!theDevice) return noDevice(0);
   if (settings.threaded == kThreadedSerial) {
     return openTransport<ThreadRS232Comm>(*theDevice, settings);
   }
   return openTransport<RS232Comm>(*theDevice, settings);
 }
 
+int32_t openTcp(const TcpSettings& settings) {
+  if (!theDevice) return noDevice(0);
+  return openTransport<TCPIPComm>(*theDevice, settings);
+}
+
+const CallReport kPlainCall{};
+
 }  // namespace
 
 extern "C" {
 
 TAVO_API int32_t TAVO_CALL tavo_init(int32_t value) {
-  return guarded(0, [&] {
+  return exportedCall(0, kPlainCall, [&] {
     theDevice.reset();
     theDevice = std::make_unique<OnlineFDev>(value);
     net::startup();
@@ -68,7 +86,8 @@ TAVO_API int32_t TAVO_CALL tavo_init(int32_t value) {
 
 TAVO_API int32_t TAVO_CALL tavo_open_serial(const char* portName, int32_t baudRate,
                                             int32_t threaded) {
-  return guarded(0, [&] {
+  return exportedCall(0, kPlainCall, [&] {
+    if (portName == nullptr) return nullArgument("portName");
     SerialSettings settings;
     std::memset(&settings, 0, sizeof settings);
     const std::string name = boundedText(portName, kSerialPortNameLimit);
@@ -87,62 +106,76 @@ TAVO_API int32_t TAVO_CALL tavo_open_serial(const char* portName, int32_t baudRa
 }
 
 TAVO_API int32_t TAVO_CALL tavo_open_serial_ex(const SerialSettings* settings) {
-  return guarded(0, [&] { return settings ? openSerial(*settings) : 0; });
+  return exportedCall(0, kPlainCall,
+                      [&] { return settings ? openSerial(*settings) : nullArgument("settings"); });
 }
 
 TAVO_API int32_t TAVO_CALL tavo_open_tcpip_ex(const TcpSettings* settings) {
-  return guarded(0, [&] {
-    if (!theDevice || settings == nullptr) return 0;
-    return openTransport<TCPIPComm>(*theDevice, *settings);
-  });
+  return exportedCall(0, kPlainCall,
+                      [&] { return settings ? openTcp(*settings) : nullArgument("settings"); });
 }
 
 TAVO_API int32_t TAVO_CALL tavo_open_tcpip(const char* host, int32_t port) {
-  return guarded(0, [&] {
+  return exportedCall(0, kPlainCall, [&] {
+    if (host == nullptr) return nullArgument("host");
     TcpSettings settings;
     std::memset(&settings, 0, sizeof settings);
     copyToField(settings.host, boundedText(host, sizeof settings.host - 1));
     settings.port = port;
     settings.answerTimeoutMs = OnlineFDev::kDefaultAnswerTimeoutMs;
-    return tavo_open_tcpip_ex(&settings);
+    return openTcp(settings);
   });
 }
 
 TAVO_API int32_t TAVO_CALL tavo_close(void) {
-  return guarded(0, [&] {
-    if (!theDevice) return 0;
+  return exportedCall(0, kPlainCall, [&] {
+    if (!theDevice) return noDevice(0);
     theDevice->detachTransport();
     return 1;
   });
 }
 
 TAVO_API int32_t TAVO_CALL tavo_drv_version(DriverVersion* record) {
+  // Needs nothing and keeps the reason of the call before it.
   return guarded(0, [&] {
+    std::lock_guard<std::recursive_mutex> hold(libraryLock());
     if (record == nullptr) return 0;
     copyToField(record->name, kLogBannerName);
-    record->version = kDriverVersion;
+    record->version = TAVO_DRIVER_VERSION;
     copyToField(record->versionText, driverVersionText());
     return 0;
   });
 }
 
-TAVO_API int32_t TAVO_CALL tavo_prn_version(PrinterVersion* record) {
-  return guarded(0, [&] {
-    if (record == nullptr) return 0;
-    PrinterVersion local;
-    std::memset(&local, 0, sizeof local);
-    if (theDevice && sendIdentificationRequest(*theDevice) != 0) {
-      readIdentification(*theDevice, local);
+// tavo_prn_version returns 1 whatever happened; the reason tells why its
+// texts are empty.
+int32_t printerVersionInto(PrinterVersion& record) {
+  PrinterVersion local;
+  std::memset(&local, 0, sizeof local);
+  if (!theDevice) {
+    noDevice(0);
+  } else if (sendIdentificationRequest(*theDevice) == 0) {
+    if (theDevice->noted.empty()) {
+      noteReason(*theDevice, TAVO_REASON_NO_CONNECTION, "no connection");
     }
-    copyToField(record->name, boundedText(local.name));
-    copyToField(record->version, boundedText(local.version));
-    return 1;
-  });
+    theDevice->noted.standsOnSuccess = true;
+  } else if (readIdentification(*theDevice, local) != 1) {
+    theDevice->noted.standsOnSuccess = true;
+  }
+  copyToField(record.name, boundedText(local.name));
+  copyToField(record.version, boundedText(local.version));
+  return 1;
+}
+
+TAVO_API int32_t TAVO_CALL tavo_prn_version(PrinterVersion* record) {
+  return exportedCall(
+      0, kPlainCall, [&] { return record ? printerVersionInto(*record) : nullArgument("record"); });
 }
 
 TAVO_API int32_t TAVO_CALL tavo_enable_log(const char* folder) {
-  return guarded(0, [&] {
-    if (!theDevice || folder == nullptr) return 0;
+  return exportedCall(0, kPlainCall, [&] {
+    if (!theDevice) return noDevice(0);
+    if (folder == nullptr) return nullArgument("folder");
     theDevice->logEnabled = 1;
     theDevice->logFolder = folder;
     if (theDevice->transport) {
@@ -154,8 +187,8 @@ TAVO_API int32_t TAVO_CALL tavo_enable_log(const char* folder) {
 }
 
 TAVO_API int32_t TAVO_CALL tavo_disable_log(void) {
-  return guarded(0, [&] {
-    if (!theDevice) return 0;
+  return exportedCall(0, kPlainCall, [&] {
+    if (!theDevice) return noDevice(0);
     theDevice->logEnabled = 0;
     if (theDevice->transport) theDevice->transport->log.switchOff();
     return 1;
@@ -163,17 +196,28 @@ TAVO_API int32_t TAVO_CALL tavo_disable_log(void) {
 }
 
 TAVO_API int32_t TAVO_CALL tavo_log_msg(const char* text) {
-  return guarded(0, [&] {
-    if (!theDevice || text == nullptr) return 0;
+  return exportedCall(0, kPlainCall, [&] {
+    if (!theDevice) return noDevice(0);
+    if (text == nullptr) return nullArgument("text");
     return logMessage(*theDevice, text);
   });
 }
 
 TAVO_API int32_t TAVO_CALL tavo_get_last_error(LastError* record) {
+  // Reads what the calls before it left: it keeps their reason.
   return guarded(0, [&] {
+    std::lock_guard<std::recursive_mutex> hold(libraryLock());
     if (record == nullptr) return 0;
     std::memcpy(record, &theTransactionState.lastError, sizeof(LastError));
     return 1;
+  });
+}
+
+TAVO_API int32_t TAVO_CALL tavo_get_last_reason(LastReason* record) {
+  return guarded(TAVO_REASON_NONE, [&] {
+    std::lock_guard<std::recursive_mutex> hold(libraryLock());
+    if (record != nullptr) std::memcpy(record, &theLastReason, sizeof(LastReason));
+    return theLastReason.reason;
   });
 }
 

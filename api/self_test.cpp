@@ -107,7 +107,7 @@ void runSelfTest(OnlineFDev& device) {
 }  // namespace tavo
 
 extern "C" TAVO_API int32_t TAVO_CALL tavo_auto_test(void) {
-  return tavo::guarded(0, [] {
+  return tavo::exportedCall(0, tavo::CallReport{}, [] {
     if (tavo::theDevice) tavo::runSelfTest(*tavo::theDevice);
     return 0;
   });

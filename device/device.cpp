@@ -28,8 +28,16 @@ int32_t logNote(OnlineFDev& device, const std::string& text) {
   return device.transport->log.logWrite(text, LogKind::message);
 }
 
-int32_t refuseRecord(OnlineFDev& device, const std::string& reason, int32_t result) {
-  device.refusal = reason;
+void noteReason(OnlineFDev& device, int32_t number, std::string text) {
+  device.noted = reasonOf(number, std::move(text));
+}
+
+int32_t refuseRecord(OnlineFDev& device, const std::string& text, int32_t result) {
+  return refuseWith(device, TAVO_REASON_BEYOND_FIELD, text, result);
+}
+
+int32_t refuseWith(OnlineFDev& device, int32_t number, const std::string& text, int32_t result) {
+  device.decided = reasonOf(number, text);
   return result;
 }
 

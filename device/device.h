@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "device/reason.h"
 #include "transport/base_comm.h"
 
 namespace tavo {
@@ -50,10 +51,13 @@ class OnlineFDev : public BaseFDev {
   // Whether the open of the attached transport succeeded: a connection that
   // is gone now was closed, one that never opened was never there.
   bool transportOpened = false;
-  // Why the command running now refused its record before sending
-  // anything (a count beyond its array); the dispatcher logs it with the
-  // code and clears it before each command.
-  std::string refusal;
+  // What went wrong in the call running now, as the lowest layer that saw
+  // it noted it (the last note wins); the exported function that runs the
+  // call hands it to the caller when the call fails, and clears it first.
+  Reason noted;
+  // A reason the call decided on purpose (a record refused before anything
+  // was sent, the outcome of an amount check): it wins over what was noted.
+  Reason decided;
 };
 
 // The current device; null until the first tavo_init. It is never destroyed
@@ -70,8 +74,16 @@ int32_t logMessage(OnlineFDev& device, const std::string& text);
 // logMessage it never switches the log on. 1 when a line was written.
 int32_t logNote(OnlineFDev& device, const std::string& text);
 
-// What a command that refuses its record calls: notes `reason` for the
-// dispatcher's log line and returns `result`, the command's failure.
-int32_t refuseRecord(OnlineFDev& device, const std::string& reason, int32_t result);
+// What a layer that finds something wrong calls; the last note of a call
+// wins. A transport-level or answer-level failure is noted, not decided:
+// what the command then makes of it decides.
+void noteReason(OnlineFDev& device, int32_t number, std::string text);
+
+// What a command that refuses its record calls: decides the reason
+// (TAVO_REASON_BEYOND_FIELD with `text`, such as "lineCount 201 beyond its
+// 200 entries") and returns `result`, the command's failure.
+int32_t refuseRecord(OnlineFDev& device, const std::string& text, int32_t result);
+// The same with a reason number of the command's choosing.
+int32_t refuseWith(OnlineFDev& device, int32_t number, const std::string& text, int32_t result);
 
 }  // namespace tavo

@@ -18,6 +18,10 @@ struct TransactionState {
   int64_t endTotal;
   int64_t expectedTotal;
   LastError lastError;
+  // 1 once expectedTotal holds the amount of a closing of the verified
+  // document: before that the totals can show "not booked" but never
+  // "booked".
+  int32_t closingKnown;
 };
 
 inline void clear(TransactionState& state) { std::memset(&state, 0, sizeof state); }

@@ -36,9 +36,11 @@
  *     Clear a record before a read command: readers write only the fields the
  *     answer carries.
  *
- * Threads: the library takes no lock. There is one device per process, and
- * the device and the last-error record are shared by the whole process:
- * issue one call at a time (serialise calls made from several threads).
+ * Threads: there is one device per process, and the device, the last-error
+ * record and the last reason are shared by the whole process. Every function
+ * takes one process-wide lock for the whole call, so a call made while
+ * another thread's call runs waits for that call's end (tavo_close too):
+ * a status-polling thread beside a sales thread never mixes their frames.
  * Every call runs on the caller's thread and may block it for the answer
  * time-out (5000 ms by default) while it waits for the printer.
  */
@@ -217,6 +219,119 @@ typedef struct ErrorCodeAnswer {
   int32_t code; /* printer's error number */
 } ErrorCodeAnswer;
 
+/* Reasons of the library's own (tavo_get_last_reason). Each call of the
+   library sets its reason afresh: TAVO_REASON_NONE when it had nothing to
+   report, else why it failed, or for a verified closing, a whole document
+   and TAVO_CODE_VERIFY_AMOUNTS the outcome of the amount check. The numbers
+   are part of the calling interface: never changed, never reused. */
+/* Nothing to report: the call did what it was asked. */
+#define TAVO_REASON_NONE 0
+/* tavo_init was never called: there is no device. */
+#define TAVO_REASON_NO_DEVICE 1
+/* No connection is open: none was opened, or its open failed. */
+#define TAVO_REASON_NO_CONNECTION 2
+/* The connection could not be opened: refused, timed out, no such port, or
+   the port refused its settings; the text gives the address or port and the
+   system's own reason. */
+#define TAVO_REASON_CONNECT_FAILED 3
+/* The printer or the line closed the connection. */
+#define TAVO_REASON_CONNECTION_CLOSED 4
+/* The request could not be sent whole (the line took none or only part). */
+#define TAVO_REASON_SEND_FAILED 5
+/* The printer did not answer within the answer time-out (the text gives it
+   in milliseconds). */
+#define TAVO_REASON_ANSWER_TIMEOUT 6
+/* The answer stopped before its frame end: the line dropped or fell silent
+   in the middle; nothing of it was taken (the text says how much came). */
+#define TAVO_REASON_ANSWER_CUT 7
+/* The answer went on beyond what any printer sends (in bytes or in time). */
+#define TAVO_REASON_ANSWER_TOO_LONG 8
+/* An answer without the tag or fields its query expects. */
+#define TAVO_REASON_ANSWER_MALFORMED 9
+/* The command code does not exist. */
+#define TAVO_REASON_UNKNOWN_CODE 10
+/* The code needs a record and got a null pointer. */
+#define TAVO_REASON_NO_RECORD 11
+/* A count beyond its array (or below 1 where a count must be positive), or a
+   text beyond its field; the text names the field. Nothing was sent. */
+#define TAVO_REASON_BEYOND_FIELD 12
+/* A file is missing or not usable (a folder, a device, not a bitmap of the
+   kind expected, too large); the text names the file and what is wrong. */
+#define TAVO_REASON_FILE 13
+/* The printer is not ready: offline, out of paper or in error (the text
+   gives the DLE and ENQ bits). */
+#define TAVO_REASON_NOT_READY 14
+/* The printer did not execute the command: its error number and Polish
+   message are in the last-error record (tavo_get_last_error). */
+#define TAVO_REASON_PRINTER_ERROR 15
+/* An argument the function cannot use: a host that is not a dotted IPv4
+   address, a null settings record. */
+#define TAVO_REASON_BAD_ARGUMENT 16
+/* Amount check: booked. The printer's totals are the start totals plus the
+   document's amount. */
+#define TAVO_REASON_BOOKED 20
+/* Amount check: not booked. The printer's totals are still the start totals:
+   nothing was booked; the document may still be open (cancel it, or close it
+   again). The only outcome after which the document may be printed again. */
+#define TAVO_REASON_NOT_BOOKED 21
+/* Amount check: the printer's totals moved by another amount than the
+   document's. Something was booked: do not print it again. */
+#define TAVO_REASON_DIFFERENT_AMOUNT 22
+/* Amount check: unknown. The printer did not answer, was not online, or its
+   totals could not be read whole (or the document's amount is 0, which the
+   totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
+   printer answers; never print the document again on this outcome. */
+#define TAVO_REASON_OUTCOME_UNKNOWN 23
+/* Amount check: nothing to compare with. No document was opened with
+   TAVO_AMOUNT_CHECK since the last clearing (or TAVO_AMOUNT_CHECK was given
+   to the check itself). */
+#define TAVO_REASON_NOTHING_TO_VERIFY 24
+/* A verification-state record that this library does not take: made by
+   another version, or damaged (tavo_restore_verification). */
+#define TAVO_REASON_STATE_REFUSED 25
+/* The printer's totals could not be read before the document: nothing of it
+   was sent. */
+#define TAVO_REASON_NO_START_TOTALS 26
+
+/* Why the last call did what it did (256 bytes), filled by
+   tavo_get_last_reason. */
+typedef struct LastReason {
+  int32_t reason;        /* a TAVO_REASON_... value */
+  int32_t code;          /* the tavo_ioctrl code of that call; 0 for the other functions */
+  int64_t startTotal;    /* amount check outcomes: the printer's totals when the document began,
+                            in grosze; -1 for other reasons */
+  int64_t expectedTotal; /* amount check outcomes: what the totals show once the document is
+                            booked; -1 for other reasons */
+  int64_t foundTotal;    /* amount check outcomes: what the printer's totals showed; -1 when they
+                            could not be read, and for other reasons */
+  char text[224]; /* English, with the particulars (the address, the time-out, the field, the
+                     file); the same text as the line the communication log gets; empty for
+                     TAVO_REASON_NONE */
+} LastReason;
+
+/* What the amount check of a document compares (64 bytes): taken out of the
+   library with tavo_save_verification, stored by the application with its
+   sale, and given back to a later process with tavo_restore_verification,
+   so that TAVO_CODE_VERIFY_AMOUNTS answers there as it would have in the
+   first process. Treat it as opaque: the library refuses one whose checksum,
+   size or version is not its own. */
+typedef struct VerificationState {
+  uint32_t magic;         /* TAVO_VERIFICATION_MAGIC */
+  int32_t size;           /* 64 */
+  int32_t libraryVersion; /* major * 1000000 + minor * 1000 + patch of the library that made it */
+  int32_t documentKind;   /* 0 none, 1 receipt, 2 invoice */
+  int32_t verifying;      /* 1 while amount verification is active */
+  int32_t closingKnown;   /* 1 when expectedTotal holds a closing's amount */
+  int64_t startTotal;     /* the printer's totals when the document began, grosze */
+  int64_t expectedTotal;  /* the totals once the document is booked, grosze */
+  int64_t endTotal;       /* the totals read after the last verified closing, grosze */
+  uint8_t reserved[12];   /* zero */
+  uint32_t checksum;      /* CRC-32 of the 60 bytes before it */
+} VerificationState;
+
+/* The magic number that starts a VerificationState ("TVVS" in memory). */
+#define TAVO_VERIFICATION_MAGIC 0x53565654u
+
 /* ====================================================================== */
 /* Exported functions                                                      */
 /* ====================================================================== */
@@ -225,9 +340,11 @@ typedef struct ErrorCodeAnswer {
  * ends the process.
  *   Device:  "needed" means that before tavo_init the function does nothing
  *            and returns 0 (tavo_ioctrl: -1).
- *   Threads: no function takes a lock. The device, its connection and the
- *            last-error record are shared by the whole process: make one call
- *            at a time. Every call runs on the caller's thread.
+ *   Threads: every function takes one process-wide lock for the whole call;
+ *            a call from another thread waits until it ends. The device,
+ *            its connection, the last-error record and the last reason are
+ *            shared by the whole process. Every call runs on the caller's
+ *            thread.
  */
 
 /* tavo_init - create the device.
@@ -237,7 +354,7 @@ typedef struct ErrorCodeAnswer {
  *   creates one with the defaults: log off, empty log folder, answer time-out
  *   5000 ms, texts Windows-1250. On Windows it also starts Windows Sockets
  *   (version 2.2) on every call. The last-error record is kept.
- *   Device:  not needed (it creates it). Threads: one call at a time. */
+ *   Device:  not needed (it creates it). Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_init(int32_t value);
 
 /* tavo_open_serial - open a serial port with default settings.
@@ -251,7 +368,7 @@ TAVO_API int32_t TAVO_CALL tavo_init(int32_t value);
  *   new connection is attached to the device even when opening failed; it
  *   stays until tavo_close or the next tavo_init. When the log is on
  *   (tavo_enable_log) the connection starts its own log file.
- *   Device:  needed. Threads: one call at a time. */
+ *   Device:  needed. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_open_serial(const char* portName, int32_t baudRate,
                                             int32_t threaded);
 
@@ -259,7 +376,7 @@ TAVO_API int32_t TAVO_CALL tavo_open_serial(const char* portName, int32_t baudRa
  *   settings  see SerialSettings; its answerTimeoutMs becomes the device's
  *             answer time-out.
  *   Returns  1 opened, 0 not (the connection stays attached, as above).
- *   Device:  needed. Threads: one call at a time. */
+ *   Device:  needed. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_open_serial_ex(const SerialSettings* settings);
 
 /* tavo_open_tcpip - connect over TCP/IP.
@@ -268,24 +385,24 @@ TAVO_API int32_t TAVO_CALL tavo_open_serial_ex(const SerialSettings* settings);
  *   port     TCP port.
  *   Returns  1 connected, 0 not. Answer time-out 5000 ms. The connection is
  *   attached even when it failed, until tavo_close or the next tavo_init.
- *   Device:  needed. Threads: one call at a time. */
+ *   Device:  needed. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_open_tcpip(const char* host, int32_t port);
 
 /* tavo_open_tcpip_ex - connect over TCP/IP with every setting given.
  *   settings  see TcpSettings.
  *   Returns  1 connected, 0 not.
- *   Device:  needed. Threads: one call at a time. */
+ *   Device:  needed. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_open_tcpip_ex(const TcpSettings* settings);
 
 /* tavo_close - close and release the open connection, if any.
  *   Returns  1, also when no connection was open; 0 without a device.
- *   Device:  needed. Threads: one call at a time. */
+ *   Device:  needed. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_close(void);
 
 /* tavo_drv_version - the driver's name and version.
  *   record   filled: "TAVOLK DLL", TAVO_DRIVER_VERSION, "TAVOLK DLL 1.400".
  *   Returns  0.
- *   Device:  not needed; nothing is sent. Threads: one call at a time. */
+ *   Device:  not needed; nothing is sent. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_drv_version(DriverVersion* record);
 
 /* tavo_prn_version - the printer's name and firmware version ("#v").
@@ -293,7 +410,7 @@ TAVO_API int32_t TAVO_CALL tavo_drv_version(DriverVersion* record);
  *            printer did not answer or there is no device or connection.
  *   Returns  1 in every case.
  *   Device:  used when present (without it nothing is sent).
- *   Threads: one call at a time; blocks up to the answer time-out. */
+ *   Threads: holds the lock while it blocks up to the answer time-out. */
 TAVO_API int32_t TAVO_CALL tavo_prn_version(PrinterVersion* record);
 
 /* tavo_enable_log - switch the communication log on.
@@ -304,14 +421,14 @@ TAVO_API int32_t TAVO_CALL tavo_prn_version(PrinterVersion* record);
  *   every frame sent and received and the library's messages. An open
  *   connection starts logging at once and keeps the file it already has, so
  *   a new folder takes effect with the next connection.
- *   Device:  needed. Threads: one call at a time. */
+ *   Device:  needed. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_enable_log(const char* folder);
 
 /* tavo_disable_log - switch the communication log off.
  *   Returns  1; 0 without a device.
  *   The open connection stops writing but keeps its file open; later
  *   connections start without a log.
- *   Device:  needed. Threads: one call at a time. */
+ *   Device:  needed. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_disable_log(void);
 
 /* tavo_log_msg - write a message line into the open connection's log.
@@ -319,7 +436,7 @@ TAVO_API int32_t TAVO_CALL tavo_disable_log(void);
  *   Returns  1 written; 0 without a device or connection, when its log is
  *            off or has no file, or when text is empty.
  *   Also switches the device's log on, so that later connections log.
- *   Device:  needed. Threads: one call at a time. */
+ *   Device:  needed. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_log_msg(const char* text);
 
 /* tavo_get_last_error - the printer's last error and last status answers.
@@ -329,8 +446,56 @@ TAVO_API int32_t TAVO_CALL tavo_log_msg(const char* text);
  *   The record is all zero before the first status check or error query;
  *   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
  *   clear it again. It survives tavo_init and tavo_close.
- *   Device:  not needed; nothing is sent. Threads: one call at a time. */
+ *   Device:  not needed; nothing is sent. Threads: waits for another thread's call. */
 TAVO_API int32_t TAVO_CALL tavo_get_last_error(LastError* record);
+
+/* tavo_get_last_reason - why the last call did what it did.
+ *   record   receives the reason of the most recent call of the library
+ *            (NULL: only the number is returned).
+ *   Returns  the reason, a TAVO_REASON_... value.
+ *   Every function of the library except tavo_get_last_reason,
+ *   tavo_get_last_error and tavo_drv_version sets the reason afresh:
+ *   TAVO_REASON_NONE when the call did what it was asked, else why it
+ *   failed (no connection, a refused connect with the system's reason, no
+ *   answer within the time-out, an answer cut short, an unknown code, a
+ *   missing record, a count beyond its array, a file that cannot be used,
+ *   the printer not ready, or TAVO_REASON_PRINTER_ERROR when the printer
+ *   refused: its number and message are in tavo_get_last_error). A closing
+ *   of a document opened with TAVO_AMOUNT_CHECK, TAVO_CODE_WHOLE_RECEIPT,
+ *   TAVO_CODE_WHOLE_INVOICE and TAVO_CODE_VERIFY_AMOUNTS give the outcome
+ *   of the amount check whatever they return: TAVO_REASON_BOOKED,
+ *   _NOT_BOOKED, _DIFFERENT_AMOUNT or _OUTCOME_UNKNOWN, with the totals.
+ *   A few calls report a reason although their result is success:
+ *   tavo_prn_version when the printer did not answer, and the readers
+ *   that always return 0 (see their codes) when no answer came.
+ *   Device:  not needed; nothing is sent. Threads: the reason belongs to
+ *            the process, like the last-error record. */
+TAVO_API int32_t TAVO_CALL tavo_get_last_reason(LastReason* record);
+
+/* tavo_save_verification - take the amount check's state out of the library.
+ *   state         receives what TAVO_CODE_VERIFY_AMOUNTS compares.
+ *   closingCode   0, or the closing about to be sent (TAVO_CODE_RECEIPT_END,
+ *                 _TRANSACTION_END, _TRANSACTION_END_EXT, _INVOICE_END,
+ *                 _INVOICE_RECEIPT_END or _INVOICE_TRANSACTION_END) with
+ *   closingRecord its record: the state then holds the totals that closing
+ *                 books, as if it had been sent, so that the application
+ *                 can store it before it sends the closing.
+ *   Returns  1 filled; 0 when state is NULL or closingCode is not a closing
+ *            (reason TAVO_REASON_BAD_ARGUMENT) or no document is being
+ *            verified (TAVO_REASON_NOTHING_TO_VERIFY; the state is still
+ *            filled, with verifying 0).
+ *   Sends nothing. Device: not needed. */
+TAVO_API int32_t TAVO_CALL tavo_save_verification(VerificationState* state, int32_t closingCode,
+                                                  const void* closingRecord);
+
+/* tavo_restore_verification - give a stored amount check back to the library.
+ *   state    a record made by tavo_save_verification of this library version.
+ *   Returns  1 taken: TAVO_CODE_VERIFY_AMOUNTS now compares with it; 0
+ *            refused (TAVO_REASON_STATE_REFUSED: a wrong size, magic, version
+ *            or checksum; TAVO_REASON_BAD_ARGUMENT for NULL), and the
+ *            library's own state is left as it was.
+ *   Sends nothing; keeps the last-error record. Device: not needed. */
+TAVO_API int32_t TAVO_CALL tavo_restore_verification(const VerificationState* state);
 
 /* tavo_ioctrl - run one printer command.
  *   code      a TAVO_CODE_... value below; any other code returns -1.
@@ -355,7 +520,7 @@ TAVO_API int32_t TAVO_CALL tavo_get_last_error(LastError* record);
  *   return -1 when the printer is not ready, even without flags.
  *   Device:  needed; without it every code that uses the device or the
  *            printer returns -1 (TAVO_CODE_NOP without flags returns 0).
- *   Threads: one call at a time; a read waits up to the answer time-out. */
+ *   Threads: holds the lock while a read waits up to the answer time-out. */
 TAVO_API int32_t TAVO_CALL tavo_ioctrl(int32_t code, void* record, int32_t reserved, int32_t flags);
 
 /* tavo_auto_test - self-test printout.
@@ -365,7 +530,7 @@ TAVO_API int32_t TAVO_CALL tavo_ioctrl(int32_t code, void* record, int32_t reser
  *   eight-line test page. When the printer does not answer, the page still
  *   goes out with empty values.
  *   Device:  used when present (without it nothing is sent).
- *   Threads: one call at a time; blocks the caller at least 4 seconds
+ *   Threads: holds the lock while it blocks the caller at least 4 seconds
  *            (plus an answer time-out for every query left unanswered). */
 TAVO_API int32_t TAVO_CALL tavo_auto_test(void);
 

@@ -136,8 +136,15 @@ int32_t sendRequest(OnlineFDev& device) {
   if (!device.transport) return 0;
   device.transport->purge();
   const std::string& frame = device.requestBuffer;
-  return device.transport->write(reinterpret_cast<const uint8_t*>(frame.data()),
-                                 static_cast<int32_t>(frame.size()));
+  const int32_t size = static_cast<int32_t>(frame.size());
+  const int32_t sent =
+      device.transport->write(reinterpret_cast<const uint8_t*>(frame.data()), size);
+  if (sent < size) {
+    noteReason(device, TAVO_REASON_SEND_FAILED,
+               "the request could not be sent (" + std::to_string(sent > 0 ? sent : 0) + " of " +
+                   std::to_string(size) + " bytes went out)");
+  }
+  return sent;
 }
 
 int32_t readByte(OnlineFDev& device, uint8_t& byte) {

@@ -36,6 +36,10 @@ class BaseComm {
   virtual int32_t write(const uint8_t* data, int32_t count) = 0;
   // Nonzero when pending input was discarded.
   virtual int32_t purge() { return 0; }
+  // Whether the line outlives a dying connection, so that the printer may
+  // still hold the start of a frame that was cut (a serial line; a TCP
+  // connection takes its half frame with it).
+  virtual bool keepsHalfFrames() const { return false; }
   // Waits at most `timeoutMs` for something to read. A channel that cannot
   // wait on its input pauses a few milliseconds and answers ready.
   virtual InputWait waitForInput(int32_t timeoutMs);
@@ -53,7 +57,16 @@ class BaseComm {
 
   CommLog log;
 
+  // Why the last open failed, as its log line says it ("Connect ERROR
+  // hostname:... error 111: Connection refused"); empty after a good open.
+  const std::string& openFailure() const { return openFailure_; }
+
  protected:
+  // Writes the line that says why an open failed and keeps it for the caller.
+  void noteOpenFailure(const std::string& line) {
+    openFailure_ = line;
+    logMessageLine(line);
+  }
   // Message lines of the transport itself, written only while its log is on.
   void logMessageLine(const std::string& text) {
     if (log.isOn()) log.logWrite(text, LogKind::message);
@@ -70,6 +83,7 @@ class BaseComm {
   }
 
   InputBuffer input;
+  std::string openFailure_;
 };
 
 }  // namespace tavo

@@ -16,7 +16,7 @@ int32_t RS232Comm::open(const SerialSettings& settings) {
   const std::string name = serial::portNameOf(settings);
   if (!port_.open(name)) {
     logMessageLine("Port open ERROR");
-    logMessageLine(serial::refusalLine("Open", name, port_.lastError()));
+    noteOpenFailure(serial::refusalLine("Open", name, port_.lastError()));
     return 0;
   }
   logMessageLine("Port open OK");
@@ -25,8 +25,12 @@ int32_t RS232Comm::open(const SerialSettings& settings) {
   std::snprintf(parameters, sizeof parameters, "Params: portname: %s baudrate: %d flowcontrol:%s",
                 name.c_str(), static_cast<int>(settings.baudRate),
                 serial::flowControlName(serial::flowControlOf(settings.flowControl)));
-  const bool ready = serial::setUpPort(port_, settings, parameters,
-                                       [this](const std::string& line) { logMessageLine(line); });
+  std::string lastLine;
+  const bool ready = serial::setUpPort(port_, settings, parameters, [&](const std::string& line) {
+    lastLine = line;
+    logMessageLine(line);
+  });
+  if (!ready) openFailure_ = lastLine;
   return ready ? 1 : 0;
 }
 

@@ -18,6 +18,7 @@ class RS232Comm : public BaseComm {
   int32_t read(uint8_t* buffer, int32_t count) override;
   int32_t write(const uint8_t* data, int32_t count) override;
   // Discards what the port and the transport hold and was not read yet.
+  bool keepsHalfFrames() const override { return true; }
   int32_t purge() override;
   InputWait waitForInput(int32_t timeoutMs) override;
 

@@ -42,7 +42,7 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
   if (!isOpen()) {
     char text[1024];
     std::snprintf(text, sizeof text, "Socket failed with error: %ld", net::lastError());
-    logMessageLine(text);
+    noteOpenFailure(text);
     return 0;
   }
   logMessageLine("TCP Port Open OK");
@@ -54,7 +54,7 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
   const long error = net::connectTo(socket_, host.c_str(), port, connectTimeoutMs);
   connected_ = error == 0;
   if (!connected_) {
-    logMessageLine(connectErrorLine(host, settings.port, error));
+    noteOpenFailure(connectErrorLine(host, settings.port, error));
     return 0;
   }
 

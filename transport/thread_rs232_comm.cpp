@@ -20,7 +20,7 @@ int32_t ThreadRS232Comm::open(const SerialSettings& settings) {
   const std::string name = serial::portNameOf(settings);
   if (!port_.open(name, serial::SerialPort::Use::readerAndWriterThreads)) {
     logMessageLine("Port Open ERROR");
-    logMessageLine(serial::refusalLine("Open", name, port_.lastError()));
+    noteOpenFailure(serial::refusalLine("Open", name, port_.lastError()));
     return 0;
   }
   logMessageLine("Port Open OK");
@@ -31,11 +31,17 @@ int32_t ThreadRS232Comm::open(const SerialSettings& settings) {
                 static_cast<int>(settings.baudRate),
                 serial::flowControlName(serial::flowControlOf(settings.flowControl)),
                 static_cast<int>(settings.threaded));
-  const bool ready = serial::setUpPort(port_, settings, parameters,
-                                       [this](const std::string& line) { logMessageLine(line); });
+  std::string lastLine;
+  const bool ready = serial::setUpPort(port_, settings, parameters, [&](const std::string& line) {
+    lastLine = line;
+    logMessageLine(line);
+  });
+  if (!ready) openFailure_ = lastLine;
   if (!ready) return 0;
   if (!startThreads()) {
     port_.close();
+    noteOpenFailure("Open ERROR portname: " + name +
+                    ": its reader and writer threads did not start");
     return 0;
   }
   return 1;

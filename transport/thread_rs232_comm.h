@@ -32,6 +32,7 @@ class ThreadRS232Comm : public BaseComm {
   int32_t write(const uint8_t* data, int32_t count) override;
   // Discards what the port, the input queue and the bytes already taken
   // from it hold and was not read yet.
+  bool keepsHalfFrames() const override { return true; }
   int32_t purge() override;
   // Sleeps on the input queue until the reader thread queues bytes.
   InputWait waitForInput(int32_t timeoutMs) override;

@@ -365,6 +365,104 @@ namespace Tavo
         /// minor in the lower 16 bits (1.400).
         /// </summary>
         public const int DriverVersion = 65936;
+        /// <summary>Nothing to report: the call did what it was asked.</summary>
+        public const int ReasonNone = 0;
+        /// <summary>tavo_init was never called: there is no device.</summary>
+        public const int ReasonNoDevice = 1;
+        /// <summary>No connection is open: none was opened, or its open failed.</summary>
+        public const int ReasonNoConnection = 2;
+        /// <summary>
+        /// The connection could not be opened: refused, timed out, no such port, or
+        /// the port refused its settings; the text gives the address or port and the
+        /// system's own reason.
+        /// </summary>
+        public const int ReasonConnectFailed = 3;
+        /// <summary>The printer or the line closed the connection.</summary>
+        public const int ReasonConnectionClosed = 4;
+        /// <summary>The request could not be sent whole (the line took none or only part).</summary>
+        public const int ReasonSendFailed = 5;
+        /// <summary>
+        /// The printer did not answer within the answer time-out (the text gives it
+        /// in milliseconds).
+        /// </summary>
+        public const int ReasonAnswerTimeout = 6;
+        /// <summary>
+        /// The answer stopped before its frame end: the line dropped or fell silent
+        /// in the middle; nothing of it was taken (the text says how much came).
+        /// </summary>
+        public const int ReasonAnswerCut = 7;
+        /// <summary>The answer went on beyond what any printer sends (in bytes or in time).</summary>
+        public const int ReasonAnswerTooLong = 8;
+        /// <summary>An answer without the tag or fields its query expects.</summary>
+        public const int ReasonAnswerMalformed = 9;
+        /// <summary>The command code does not exist.</summary>
+        public const int ReasonUnknownCode = 10;
+        /// <summary>The code needs a record and got a null pointer.</summary>
+        public const int ReasonNoRecord = 11;
+        /// <summary>
+        /// A count beyond its array (or below 1 where a count must be positive), or a
+        /// text beyond its field; the text names the field. Nothing was sent.
+        /// </summary>
+        public const int ReasonBeyondField = 12;
+        /// <summary>
+        /// A file is missing or not usable (a folder, a device, not a bitmap of the
+        /// kind expected, too large); the text names the file and what is wrong.
+        /// </summary>
+        public const int ReasonFile = 13;
+        /// <summary>
+        /// The printer is not ready: offline, out of paper or in error (the text
+        /// gives the DLE and ENQ bits).
+        /// </summary>
+        public const int ReasonNotReady = 14;
+        /// <summary>
+        /// The printer did not execute the command: its error number and Polish
+        /// message are in the last-error record (tavo_get_last_error).
+        /// </summary>
+        public const int ReasonPrinterError = 15;
+        /// <summary>
+        /// An argument the function cannot use: a host that is not a dotted IPv4
+        /// address, a null settings record.
+        /// </summary>
+        public const int ReasonBadArgument = 16;
+        /// <summary>
+        /// Amount check: booked. The printer's totals are the start totals plus the
+        /// document's amount.
+        /// </summary>
+        public const int ReasonBooked = 20;
+        /// <summary>
+        /// Amount check: not booked. The printer's totals are still the start totals:
+        /// nothing was booked; the document may still be open (cancel it, or close it
+        /// again). The only outcome after which the document may be printed again.
+        /// </summary>
+        public const int ReasonNotBooked = 21;
+        /// <summary>
+        /// Amount check: the printer's totals moved by another amount than the
+        /// document's. Something was booked: do not print it again.
+        /// </summary>
+        public const int ReasonDifferentAmount = 22;
+        /// <summary>
+        /// Amount check: unknown. The printer did not answer, was not online, or its
+        /// totals could not be read whole (or the document's amount is 0, which the
+        /// totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
+        /// printer answers; never print the document again on this outcome.
+        /// </summary>
+        public const int ReasonOutcomeUnknown = 23;
+        /// <summary>
+        /// Amount check: nothing to compare with. No document was opened with
+        /// TAVO_AMOUNT_CHECK since the last clearing (or TAVO_AMOUNT_CHECK was given
+        /// to the check itself).
+        /// </summary>
+        public const int ReasonNothingToVerify = 24;
+        /// <summary>
+        /// A verification-state record that this library does not take: made by
+        /// another version, or damaged (tavo_restore_verification).
+        /// </summary>
+        public const int ReasonStateRefused = 25;
+        /// <summary>
+        /// The printer's totals could not be read before the document: nothing of it
+        /// was sent.
+        /// </summary>
+        public const int ReasonNoStartTotals = 26;
         /// <summary>
         /// How often codes 214 and 304 ask for the printer's totals, before the
         /// document and again after its closing, before they give up with -1.
@@ -581,6 +679,80 @@ namespace Tavo
     {
         /// <summary>printer's error number</summary>
         public int code;
+    }
+
+    /// <summary>
+    /// Why the last call did what it did (256 bytes), filled by
+    /// tavo_get_last_reason.
+    /// </summary>
+    [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 256)]
+    public unsafe struct LastReason
+    {
+        /// <summary>a TAVO_REASON_... value</summary>
+        public int reason;
+        /// <summary>the tavo_ioctrl code of that call; 0 for the other functions</summary>
+        public int code;
+        /// <summary>
+        /// amount check outcomes: the printer's totals when the document began, in grosze; -1 for other
+        /// reasons
+        /// </summary>
+        public long startTotal;
+        /// <summary>amount check outcomes: what the totals show once the document is booked; -1 for other reasons</summary>
+        public long expectedTotal;
+        /// <summary>
+        /// amount check outcomes: what the printer's totals showed; -1 when they could not be read, and for
+        /// other reasons
+        /// </summary>
+        public long foundTotal;
+        /// <summary>
+        /// English, with the particulars (the address, the time-out, the field, the file); the same text as
+        /// the line the communication log gets; empty for TAVO_REASON_NONE
+        /// </summary>
+        public fixed byte text[224];
+
+        /// <summary>The text of text, decoded from Windows-1250.</summary>
+        public string GetText()
+        { fixed (byte* p = text) { return Cp1250.Read(p, 224); } }
+
+        /// <summary>Stores text in text as Windows-1250 with its NUL; throws
+        /// ArgumentException when it does not fit 223 bytes.</summary>
+        public void SetText(string text)
+        { fixed (byte* p = text) { Cp1250.Write(p, 224, text, "text"); } }
+    }
+
+    /// <summary>
+    /// What the amount check of a document compares (64 bytes): taken out of the
+    /// library with tavo_save_verification, stored by the application with its
+    /// sale, and given back to a later process with tavo_restore_verification,
+    /// so that TAVO_CODE_VERIFY_AMOUNTS answers there as it would have in the
+    /// first process. Treat it as opaque: the library refuses one whose checksum,
+    /// size or version is not its own.
+    /// </summary>
+    [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 64)]
+    public unsafe struct VerificationState
+    {
+        /// <summary>TAVO_VERIFICATION_MAGIC</summary>
+        public uint magic;
+        /// <summary>64</summary>
+        public int size;
+        /// <summary>major * 1000000 + minor * 1000 + patch of the library that made it</summary>
+        public int libraryVersion;
+        /// <summary>0 none, 1 receipt, 2 invoice</summary>
+        public int documentKind;
+        /// <summary>1 while amount verification is active</summary>
+        public int verifying;
+        /// <summary>1 when expectedTotal holds a closing's amount</summary>
+        public int closingKnown;
+        /// <summary>the printer's totals when the document began, grosze</summary>
+        public long startTotal;
+        /// <summary>the totals once the document is booked, grosze</summary>
+        public long expectedTotal;
+        /// <summary>the totals read after the last verified closing, grosze</summary>
+        public long endTotal;
+        /// <summary>zero</summary>
+        public fixed byte reserved[12];
+        /// <summary>CRC-32 of the 60 bytes before it</summary>
+        public uint checksum;
     }
 
     /// <summary>
@@ -4155,7 +4327,7 @@ namespace Tavo
         ///   creates one with the defaults: log off, empty log folder, answer time-out
         ///   5000 ms, texts Windows-1250. On Windows it also starts Windows Sockets
         ///   (version 2.2) on every call. The last-error record is kept.
-        ///   Device:  not needed (it creates it). Threads: one call at a time.
+        ///   Device:  not needed (it creates it). Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_init", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4173,7 +4345,7 @@ namespace Tavo
         ///   new connection is attached to the device even when opening failed; it
         ///   stays until tavo_close or the next tavo_init. When the log is on
         ///   (tavo_enable_log) the connection starts its own log file.
-        ///   Device:  needed. Threads: one call at a time.
+        ///   Device:  needed. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_open_serial", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4188,7 +4360,7 @@ namespace Tavo
         ///   settings  see SerialSettings; its answerTimeoutMs becomes the device's
         ///             answer time-out.
         ///   Returns  1 opened, 0 not (the connection stays attached, as above).
-        ///   Device:  needed. Threads: one call at a time.
+        ///   Device:  needed. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_open_serial_ex", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4201,7 +4373,7 @@ namespace Tavo
         ///   port     TCP port.
         ///   Returns  1 connected, 0 not. Answer time-out 5000 ms. The connection is
         ///   attached even when it failed, until tavo_close or the next tavo_init.
-        ///   Device:  needed. Threads: one call at a time.
+        ///   Device:  needed. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_open_tcpip", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4215,7 +4387,7 @@ namespace Tavo
         /// tavo_open_tcpip_ex - connect over TCP/IP with every setting given.
         ///   settings  see TcpSettings.
         ///   Returns  1 connected, 0 not.
-        ///   Device:  needed. Threads: one call at a time.
+        ///   Device:  needed. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_open_tcpip_ex", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4224,7 +4396,7 @@ namespace Tavo
         /// <summary>
         /// tavo_close - close and release the open connection, if any.
         ///   Returns  1, also when no connection was open; 0 without a device.
-        ///   Device:  needed. Threads: one call at a time.
+        ///   Device:  needed. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_close", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4234,7 +4406,7 @@ namespace Tavo
         /// tavo_drv_version - the driver's name and version.
         ///   record   filled: "TAVOLK DLL", TAVO_DRIVER_VERSION, "TAVOLK DLL 1.400".
         ///   Returns  0.
-        ///   Device:  not needed; nothing is sent. Threads: one call at a time.
+        ///   Device:  not needed; nothing is sent. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_drv_version", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4246,7 +4418,7 @@ namespace Tavo
         ///            printer did not answer or there is no device or connection.
         ///   Returns  1 in every case.
         ///   Device:  used when present (without it nothing is sent).
-        ///   Threads: one call at a time; blocks up to the answer time-out.
+        ///   Threads: holds the lock while it blocks up to the answer time-out.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_prn_version", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4261,7 +4433,7 @@ namespace Tavo
         ///   every frame sent and received and the library's messages. An open
         ///   connection starts logging at once and keeps the file it already has, so
         ///   a new folder takes effect with the next connection.
-        ///   Device:  needed. Threads: one call at a time.
+        ///   Device:  needed. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_enable_log", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4276,7 +4448,7 @@ namespace Tavo
         ///   Returns  1; 0 without a device.
         ///   The open connection stops writing but keeps its file open; later
         ///   connections start without a log.
-        ///   Device:  needed. Threads: one call at a time.
+        ///   Device:  needed. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_disable_log", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4288,7 +4460,7 @@ namespace Tavo
         ///   Returns  1 written; 0 without a device or connection, when its log is
         ///            off or has no file, or when text is empty.
         ///   Also switches the device's log on, so that later connections log.
-        ///   Device:  needed. Threads: one call at a time.
+        ///   Device:  needed. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_log_msg", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4306,11 +4478,418 @@ namespace Tavo
         ///   The record is all zero before the first status check or error query;
         ///   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
         ///   clear it again. It survives tavo_init and tavo_close.
-        ///   Device:  not needed; nothing is sent. Threads: one call at a time.
+        ///   Device:  not needed; nothing is sent. Threads: waits for another thread's call.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_get_last_error", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
         public static extern int tavo_get_last_error(ref LastError record);
+
+        /// <summary>
+        /// tavo_get_last_reason - why the last call did what it did.
+        ///   record   receives the reason of the most recent call of the library
+        ///            (NULL: only the number is returned).
+        ///   Returns  the reason, a TAVO_REASON_... value.
+        ///   Every function of the library except tavo_get_last_reason,
+        ///   tavo_get_last_error and tavo_drv_version sets the reason afresh:
+        ///   TAVO_REASON_NONE when the call did what it was asked, else why it
+        ///   failed (no connection, a refused connect with the system's reason, no
+        ///   answer within the time-out, an answer cut short, an unknown code, a
+        ///   missing record, a count beyond its array, a file that cannot be used,
+        ///   the printer not ready, or TAVO_REASON_PRINTER_ERROR when the printer
+        ///   refused: its number and message are in tavo_get_last_error). A closing
+        ///   of a document opened with TAVO_AMOUNT_CHECK, TAVO_CODE_WHOLE_RECEIPT,
+        ///   TAVO_CODE_WHOLE_INVOICE and TAVO_CODE_VERIFY_AMOUNTS give the outcome
+        ///   of the amount check whatever they return: TAVO_REASON_BOOKED,
+        ///   _NOT_BOOKED, _DIFFERENT_AMOUNT or _OUTCOME_UNKNOWN, with the totals.
+        ///   A few calls report a reason although their result is success:
+        ///   tavo_prn_version when the printer did not answer, and the readers
+        ///   that always return 0 (see their codes) when no answer came.
+        ///   Device:  not needed; nothing is sent. Threads: the reason belongs to
+        ///            the process, like the last-error record.
+        /// </summary>
+        [DllImport(Library, EntryPoint = "tavo_get_last_reason", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_get_last_reason(ref LastReason record);
+
+        /// <summary>
+        /// tavo_save_verification - take the amount check's state out of the library.
+        ///   state         receives what TAVO_CODE_VERIFY_AMOUNTS compares.
+        ///   closingCode   0, or the closing about to be sent (TAVO_CODE_RECEIPT_END,
+        ///                 _TRANSACTION_END, _TRANSACTION_END_EXT, _INVOICE_END,
+        ///                 _INVOICE_RECEIPT_END or _INVOICE_TRANSACTION_END) with
+        ///   closingRecord its record: the state then holds the totals that closing
+        ///                 books, as if it had been sent, so that the application
+        ///                 can store it before it sends the closing.
+        ///   Returns  1 filled; 0 when state is NULL or closingCode is not a closing
+        ///            (reason TAVO_REASON_BAD_ARGUMENT) or no document is being
+        ///            verified (TAVO_REASON_NOTHING_TO_VERIFY; the state is still
+        ///            filled, with verifying 0).
+        ///   Sends nothing. Device: not needed.
+        /// </summary>
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, IntPtr closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref SerialSettings closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TcpSettings closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref DriverVersion closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PrinterVersion closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref DleStatus closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EnqStatus closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ExtendedStatus closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref LastError closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ErrorCodeAnswer closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref LastReason closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref VerificationState closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TotalsAnswer closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref FiscalMemoryInfo closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PortInfo closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer43 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer53 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer54 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer55 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer56 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer57 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer58 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer60 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer61 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer62 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer64 closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ServerAddress closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref UsbSettings closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref CAnswer closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref LogQuery closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ParamRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref BSettings closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref QeAnswer closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref GQuery closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref DisplayText closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EQuery closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref GraphicRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref GraphicText closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref FileUploadRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref RawFrameRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PmiRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PmdAnswer closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ProcAnswer closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref CParamRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PParamRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ReceiptBegin closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ReceiptLine closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref NumberedItemLine closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ReceiptEnd closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ReceiptCancel closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref AmountEntry closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref NLine closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref LLine closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref YLine closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref BLine closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ZLine closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ELine closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TransactionEnd closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TransactionEndExt closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref WRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ZRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref WholeReceipt closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InvoiceBegin closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InvoiceEnd closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InvoiceDetails closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref WholeInvoice closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref DailyReportRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PeriodicReportRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref KReportRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref FReportRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref MReportRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref CashMoveRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TReportRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PrRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PmrRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PFrameRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PAnswer closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ORangeRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EParamRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ZTextRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref CertRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EmfRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EpngRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref OReadoutRequest closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref OReadoutAnswer closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EDocRecord closingRecord);
+
+        [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EdbRecord closingRecord);
+
+        /// <summary>
+        /// tavo_restore_verification - give a stored amount check back to the library.
+        ///   state    a record made by tavo_save_verification of this library version.
+        ///   Returns  1 taken: TAVO_CODE_VERIFY_AMOUNTS now compares with it; 0
+        ///            refused (TAVO_REASON_STATE_REFUSED: a wrong size, magic, version
+        ///            or checksum; TAVO_REASON_BAD_ARGUMENT for NULL), and the
+        ///            library's own state is left as it was.
+        ///   Sends nothing; keeps the last-error record. Device: not needed.
+        /// </summary>
+        [DllImport(Library, EntryPoint = "tavo_restore_verification", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_restore_verification([In] ref VerificationState state);
 
         /// <summary>
         /// tavo_ioctrl - run one printer command.
@@ -4336,7 +4915,7 @@ namespace Tavo
         ///   return -1 when the printer is not ready, even without flags.
         ///   Device:  needed; without it every code that uses the device or the
         ///            printer returns -1 (TAVO_CODE_NOP without flags returns 0).
-        ///   Threads: one call at a time; a read waits up to the answer time-out.
+        ///   Threads: holds the lock while a read waits up to the answer time-out.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4377,6 +4956,14 @@ namespace Tavo
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
         public static extern int tavo_ioctrl(Code code, ref ErrorCodeAnswer record, int reserved, Flags flags);
+
+        [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_ioctrl(Code code, ref LastReason record, int reserved, Flags flags);
+
+        [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
+                   CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
+        public static extern int tavo_ioctrl(Code code, ref VerificationState record, int reserved, Flags flags);
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
@@ -4690,7 +5277,7 @@ namespace Tavo
         ///   eight-line test page. When the printer does not answer, the page still
         ///   goes out with empty values.
         ///   Device:  used when present (without it nothing is sent).
-        ///   Threads: one call at a time; blocks the caller at least 4 seconds
+        ///   Threads: holds the lock while it blocks the caller at least 4 seconds
         ///            (plus an answer time-out for every query left unanswered).
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_auto_test", ExactSpelling = true,

@@ -76,7 +76,7 @@ class Constant:
 @dataclass
 class Param:
     name: str
-    kind: str  # "int32", "text" (const char*), "in" (const T*), "inout" (T*), "any" (void*)
+    kind: str  # "int32", "text" (const char*), "in" (const T*), "inout" (T*), "any" (void* or const void*)
     record: Optional[str] = None
 
 
@@ -256,7 +256,7 @@ def _param_of(decl, records, where):
         const = "const" in inner.quals
         if base == "char" and const:
             return Param(name, "text")
-        if base == "void" and not const:
+        if base == "void":
             return Param(name, "any")
         if base in records:
             return Param(name, "in" if const else "inout", base)

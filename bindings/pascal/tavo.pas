@@ -81,6 +81,74 @@ const
   TAVO_CODE_EXT_STATUS_READ = 31;
   // does nothing (flags still apply); no record
   TAVO_CODE_NOP = 32;
+  // Nothing to report: the call did what it was asked.
+  TAVO_REASON_NONE = 0;
+  // tavo_init was never called: there is no device.
+  TAVO_REASON_NO_DEVICE = 1;
+  // No connection is open: none was opened, or its open failed.
+  TAVO_REASON_NO_CONNECTION = 2;
+  // The connection could not be opened: refused, timed out, no such port, or
+  // the port refused its settings; the text gives the address or port and the
+  // system's own reason.
+  TAVO_REASON_CONNECT_FAILED = 3;
+  // The printer or the line closed the connection.
+  TAVO_REASON_CONNECTION_CLOSED = 4;
+  // The request could not be sent whole (the line took none or only part).
+  TAVO_REASON_SEND_FAILED = 5;
+  // The printer did not answer within the answer time-out (the text gives it
+  // in milliseconds).
+  TAVO_REASON_ANSWER_TIMEOUT = 6;
+  // The answer stopped before its frame end: the line dropped or fell silent
+  // in the middle; nothing of it was taken (the text says how much came).
+  TAVO_REASON_ANSWER_CUT = 7;
+  // The answer went on beyond what any printer sends (in bytes or in time).
+  TAVO_REASON_ANSWER_TOO_LONG = 8;
+  // An answer without the tag or fields its query expects.
+  TAVO_REASON_ANSWER_MALFORMED = 9;
+  // The command code does not exist.
+  TAVO_REASON_UNKNOWN_CODE = 10;
+  // The code needs a record and got a null pointer.
+  TAVO_REASON_NO_RECORD = 11;
+  // A count beyond its array (or below 1 where a count must be positive), or a
+  // text beyond its field; the text names the field. Nothing was sent.
+  TAVO_REASON_BEYOND_FIELD = 12;
+  // A file is missing or not usable (a folder, a device, not a bitmap of the
+  // kind expected, too large); the text names the file and what is wrong.
+  TAVO_REASON_FILE = 13;
+  // The printer is not ready: offline, out of paper or in error (the text
+  // gives the DLE and ENQ bits).
+  TAVO_REASON_NOT_READY = 14;
+  // The printer did not execute the command: its error number and Polish
+  // message are in the last-error record (tavo_get_last_error).
+  TAVO_REASON_PRINTER_ERROR = 15;
+  // An argument the function cannot use: a host that is not a dotted IPv4
+  // address, a null settings record.
+  TAVO_REASON_BAD_ARGUMENT = 16;
+  // Amount check: booked. The printer's totals are the start totals plus the
+  // document's amount.
+  TAVO_REASON_BOOKED = 20;
+  // Amount check: not booked. The printer's totals are still the start totals:
+  // nothing was booked; the document may still be open (cancel it, or close it
+  // again). The only outcome after which the document may be printed again.
+  TAVO_REASON_NOT_BOOKED = 21;
+  // Amount check: the printer's totals moved by another amount than the
+  // document's. Something was booked: do not print it again.
+  TAVO_REASON_DIFFERENT_AMOUNT = 22;
+  // Amount check: unknown. The printer did not answer, was not online, or its
+  // totals could not be read whole (or the document's amount is 0, which the
+  // totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
+  // printer answers; never print the document again on this outcome.
+  TAVO_REASON_OUTCOME_UNKNOWN = 23;
+  // Amount check: nothing to compare with. No document was opened with
+  // TAVO_AMOUNT_CHECK since the last clearing (or TAVO_AMOUNT_CHECK was given
+  // to the check itself).
+  TAVO_REASON_NOTHING_TO_VERIFY = 24;
+  // A verification-state record that this library does not take: made by
+  // another version, or damaged (tavo_restore_verification).
+  TAVO_REASON_STATE_REFUSED = 25;
+  // The printer's totals could not be read before the document: nothing of it
+  // was sent.
+  TAVO_REASON_NO_START_TOTALS = 26;
   // "#v"; no record
   TAVO_CODE_VERSION_REQUEST = 6;
   // "#R" answer; PrinterVersion
@@ -499,6 +567,60 @@ type
     code: Int32;
   end;
   PErrorCodeAnswer = ^TErrorCodeAnswer;
+
+  // Why the last call did what it did (256 bytes), filled by
+  // tavo_get_last_reason.
+  TLastReason = packed record
+    // a TAVO_REASON_... value
+    reason: Int32;
+    // the tavo_ioctrl code of that call; 0 for the other functions
+    code: Int32;
+    // amount check outcomes: the printer's totals when the document began, in grosze; -1 for
+    // other reasons
+    startTotal: Int64;
+    // amount check outcomes: what the totals show once the document is booked; -1 for other
+    // reasons
+    expectedTotal: Int64;
+    // amount check outcomes: what the printer's totals showed; -1 when they could not be read,
+    // and for other reasons
+    foundTotal: Int64;
+    // English, with the particulars (the address, the time-out, the field, the file); the same
+    // text as the line the communication log gets; empty for TAVO_REASON_NONE
+    text: array[0..223] of AnsiChar;
+  end;
+  PLastReason = ^TLastReason;
+
+  // What the amount check of a document compares (64 bytes): taken out of the
+  // library with tavo_save_verification, stored by the application with its
+  // sale, and given back to a later process with tavo_restore_verification,
+  // so that TAVO_CODE_VERIFY_AMOUNTS answers there as it would have in the
+  // first process. Treat it as opaque: the library refuses one whose checksum,
+  // size or version is not its own.
+  TVerificationState = packed record
+    // TAVO_VERIFICATION_MAGIC
+    magic: UInt32;
+    // 64
+    size: Int32;
+    // major * 1000000 + minor * 1000 + patch of the library that made it
+    libraryVersion: Int32;
+    // 0 none, 1 receipt, 2 invoice
+    documentKind: Int32;
+    // 1 while amount verification is active
+    verifying: Int32;
+    // 1 when expectedTotal holds a closing's amount
+    closingKnown: Int32;
+    // the printer's totals when the document began, grosze
+    startTotal: Int64;
+    // the totals once the document is booked, grosze
+    expectedTotal: Int64;
+    // the totals read after the last verified closing, grosze
+    endTotal: Int64;
+    // zero
+    reserved: array[0..11] of Byte;
+    // CRC-32 of the 60 bytes before it
+    checksum: UInt32;
+  end;
+  PVerificationState = ^TVerificationState;
 
   // Counters and totals (112 bytes), codes 9 and 27. Fields missing from a
   // short answer are -1 (numbers) or empty (text).
@@ -1922,7 +2044,7 @@ function TavoGetText(const Field: array of AnsiChar): TTavoText;
 //   creates one with the defaults: log off, empty log folder, answer time-out
 //   5000 ms, texts Windows-1250. On Windows it also starts Windows Sockets
 //   (version 2.2) on every call. The last-error record is kept.
-//   Device:  not needed (it creates it). Threads: one call at a time.
+//   Device:  not needed (it creates it). Threads: waits for another thread's call.
 function tavo_init(value: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_init';
 
@@ -1937,7 +2059,7 @@ function tavo_init(value: Int32): Int32;
 //   new connection is attached to the device even when opening failed; it
 //   stays until tavo_close or the next tavo_init. When the log is on
 //   (tavo_enable_log) the connection starts its own log file.
-//   Device:  needed. Threads: one call at a time.
+//   Device:  needed. Threads: waits for another thread's call.
 function tavo_open_serial(portName: PAnsiChar; baudRate: Int32; threaded: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_open_serial';
 
@@ -1945,7 +2067,7 @@ function tavo_open_serial(portName: PAnsiChar; baudRate: Int32; threaded: Int32)
 //   settings  see SerialSettings; its answerTimeoutMs becomes the device's
 //             answer time-out.
 //   Returns  1 opened, 0 not (the connection stays attached, as above).
-//   Device:  needed. Threads: one call at a time.
+//   Device:  needed. Threads: waits for another thread's call.
 function tavo_open_serial_ex(settings: PSerialSettings): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_open_serial_ex';
 
@@ -1955,27 +2077,27 @@ function tavo_open_serial_ex(settings: PSerialSettings): Int32;
 //   port     TCP port.
 //   Returns  1 connected, 0 not. Answer time-out 5000 ms. The connection is
 //   attached even when it failed, until tavo_close or the next tavo_init.
-//   Device:  needed. Threads: one call at a time.
+//   Device:  needed. Threads: waits for another thread's call.
 function tavo_open_tcpip(host: PAnsiChar; port: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_open_tcpip';
 
 // tavo_open_tcpip_ex - connect over TCP/IP with every setting given.
 //   settings  see TcpSettings.
 //   Returns  1 connected, 0 not.
-//   Device:  needed. Threads: one call at a time.
+//   Device:  needed. Threads: waits for another thread's call.
 function tavo_open_tcpip_ex(settings: PTcpSettings): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_open_tcpip_ex';
 
 // tavo_close - close and release the open connection, if any.
 //   Returns  1, also when no connection was open; 0 without a device.
-//   Device:  needed. Threads: one call at a time.
+//   Device:  needed. Threads: waits for another thread's call.
 function tavo_close: Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_close';
 
 // tavo_drv_version - the driver's name and version.
 //   record   filled: "TAVOLK DLL", TAVO_DRIVER_VERSION, "TAVOLK DLL 1.400".
 //   Returns  0.
-//   Device:  not needed; nothing is sent. Threads: one call at a time.
+//   Device:  not needed; nothing is sent. Threads: waits for another thread's call.
 function tavo_drv_version(&record: PDriverVersion): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_drv_version';
 
@@ -1984,7 +2106,7 @@ function tavo_drv_version(&record: PDriverVersion): Int32;
 //            printer did not answer or there is no device or connection.
 //   Returns  1 in every case.
 //   Device:  used when present (without it nothing is sent).
-//   Threads: one call at a time; blocks up to the answer time-out.
+//   Threads: holds the lock while it blocks up to the answer time-out.
 function tavo_prn_version(&record: PPrinterVersion): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_prn_version';
 
@@ -1996,7 +2118,7 @@ function tavo_prn_version(&record: PPrinterVersion): Int32;
 //   every frame sent and received and the library's messages. An open
 //   connection starts logging at once and keeps the file it already has, so
 //   a new folder takes effect with the next connection.
-//   Device:  needed. Threads: one call at a time.
+//   Device:  needed. Threads: waits for another thread's call.
 function tavo_enable_log(folder: PAnsiChar): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_enable_log';
 
@@ -2004,7 +2126,7 @@ function tavo_enable_log(folder: PAnsiChar): Int32;
 //   Returns  1; 0 without a device.
 //   The open connection stops writing but keeps its file open; later
 //   connections start without a log.
-//   Device:  needed. Threads: one call at a time.
+//   Device:  needed. Threads: waits for another thread's call.
 function tavo_disable_log: Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_disable_log';
 
@@ -2013,7 +2135,7 @@ function tavo_disable_log: Int32;
 //   Returns  1 written; 0 without a device or connection, when its log is
 //            off or has no file, or when text is empty.
 //   Also switches the device's log on, so that later connections log.
-//   Device:  needed. Threads: one call at a time.
+//   Device:  needed. Threads: waits for another thread's call.
 function tavo_log_msg(text: PAnsiChar): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_log_msg';
 
@@ -2024,9 +2146,59 @@ function tavo_log_msg(text: PAnsiChar): Int32;
 //   The record is all zero before the first status check or error query;
 //   any call with TAVO_AMOUNT_CHECK, and a successful TAVO_CODE_RECEIPT_CANCEL,
 //   clear it again. It survives tavo_init and tavo_close.
-//   Device:  not needed; nothing is sent. Threads: one call at a time.
+//   Device:  not needed; nothing is sent. Threads: waits for another thread's call.
 function tavo_get_last_error(&record: PLastError): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_get_last_error';
+
+// tavo_get_last_reason - why the last call did what it did.
+//   record   receives the reason of the most recent call of the library
+//            (NULL: only the number is returned).
+//   Returns  the reason, a TAVO_REASON_... value.
+//   Every function of the library except tavo_get_last_reason,
+//   tavo_get_last_error and tavo_drv_version sets the reason afresh:
+//   TAVO_REASON_NONE when the call did what it was asked, else why it
+//   failed (no connection, a refused connect with the system's reason, no
+//   answer within the time-out, an answer cut short, an unknown code, a
+//   missing record, a count beyond its array, a file that cannot be used,
+//   the printer not ready, or TAVO_REASON_PRINTER_ERROR when the printer
+//   refused: its number and message are in tavo_get_last_error). A closing
+//   of a document opened with TAVO_AMOUNT_CHECK, TAVO_CODE_WHOLE_RECEIPT,
+//   TAVO_CODE_WHOLE_INVOICE and TAVO_CODE_VERIFY_AMOUNTS give the outcome
+//   of the amount check whatever they return: TAVO_REASON_BOOKED,
+//   _NOT_BOOKED, _DIFFERENT_AMOUNT or _OUTCOME_UNKNOWN, with the totals.
+//   A few calls report a reason although their result is success:
+//   tavo_prn_version when the printer did not answer, and the readers
+//   that always return 0 (see their codes) when no answer came.
+//   Device:  not needed; nothing is sent. Threads: the reason belongs to
+//            the process, like the last-error record.
+function tavo_get_last_reason(&record: PLastReason): Int32;
+  {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_get_last_reason';
+
+// tavo_save_verification - take the amount check's state out of the library.
+//   state         receives what TAVO_CODE_VERIFY_AMOUNTS compares.
+//   closingCode   0, or the closing about to be sent (TAVO_CODE_RECEIPT_END,
+//                 _TRANSACTION_END, _TRANSACTION_END_EXT, _INVOICE_END,
+//                 _INVOICE_RECEIPT_END or _INVOICE_TRANSACTION_END) with
+//   closingRecord its record: the state then holds the totals that closing
+//                 books, as if it had been sent, so that the application
+//                 can store it before it sends the closing.
+//   Returns  1 filled; 0 when state is NULL or closingCode is not a closing
+//            (reason TAVO_REASON_BAD_ARGUMENT) or no document is being
+//            verified (TAVO_REASON_NOTHING_TO_VERIFY; the state is still
+//            filled, with verifying 0).
+//   Sends nothing. Device: not needed.
+function tavo_save_verification(state: PVerificationState; closingCode: Int32; closingRecord: Pointer): Int32;
+  {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_save_verification';
+
+// tavo_restore_verification - give a stored amount check back to the library.
+//   state    a record made by tavo_save_verification of this library version.
+//   Returns  1 taken: TAVO_CODE_VERIFY_AMOUNTS now compares with it; 0
+//            refused (TAVO_REASON_STATE_REFUSED: a wrong size, magic, version
+//            or checksum; TAVO_REASON_BAD_ARGUMENT for NULL), and the
+//            library's own state is left as it was.
+//   Sends nothing; keeps the last-error record. Device: not needed.
+function tavo_restore_verification(state: PVerificationState): Int32;
+  {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_restore_verification';
 
 // tavo_ioctrl - run one printer command.
 //   code      a TAVO_CODE_... value below; any other code returns -1.
@@ -2051,7 +2223,7 @@ function tavo_get_last_error(&record: PLastError): Int32;
 //   return -1 when the printer is not ready, even without flags.
 //   Device:  needed; without it every code that uses the device or the
 //            printer returns -1 (TAVO_CODE_NOP without flags returns 0).
-//   Threads: one call at a time; a read waits up to the answer time-out.
+//   Threads: holds the lock while a read waits up to the answer time-out.
 function tavo_ioctrl(code: Int32; &record: Pointer; reserved: Int32; flags: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_ioctrl';
 
@@ -2062,7 +2234,7 @@ function tavo_ioctrl(code: Int32; &record: Pointer; reserved: Int32; flags: Int3
 //   eight-line test page. When the printer does not answer, the page still
 //   goes out with empty values.
 //   Device:  used when present (without it nothing is sent).
-//   Threads: one call at a time; blocks the caller at least 4 seconds
+//   Threads: holds the lock while it blocks the caller at least 4 seconds
 //            (plus an answer time-out for every query left unanswered).
 function tavo_auto_test: Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_auto_test';

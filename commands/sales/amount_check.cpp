@@ -116,9 +116,19 @@ int64_t awaitStartTotals(OnlineFDev& device, TotalsReader read) {
   return readTotalsWithRetries(device, read, kTotalsAttempts, kNoStartTotalsMessage);
 }
 
+int32_t refuseStartWithoutTotals(OnlineFDev& device) {
+  const std::string why = device.noted.empty() ? "" : " (" + device.noted.text + ")";
+  return refuseWith(device, TAVO_REASON_NO_START_TOTALS,
+                    "the printer's totals could not be read before the document" + why +
+                        ": nothing of it was sent",
+                    -1);
+}
+
 bool endTotalsMatch(OnlineFDev& device, TransactionState& state, TotalsReader read,
                     int32_t attempts) {
   if (read != nullptr) state.endTotal = readTotalsWithRetries(device, read, attempts, nullptr);
+  const bool receipt = read != nullptr ? read == receiptTotals : state.receiptMode == 1;
+  device.decided = outcomeOf(state, state.endTotal, receipt, device.noted.text);
   if (state.endTotal == kTotalsUnreadable) {
     logMessage(device, kNoTotalsMessage);
     return false;
@@ -132,9 +142,89 @@ bool endTotalsMatch(OnlineFDev& device, TransactionState& state, TotalsReader re
 
 bool totalsGrewBy(OnlineFDev& device, TransactionState& state, TotalsReader read, int64_t amount) {
   state.expectedTotal = wrappingSum(state.startTotal, amount);
+  state.closingKnown = 1;
   const bool grew = endTotalsMatch(device, state, read, kTotalsAttempts);
   state.endTotal = 0;
   return grew;
+}
+
+std::string amountText(int64_t grosze) {
+  const uint64_t magnitude =
+      grosze < 0 ? 0 - static_cast<uint64_t>(grosze) : static_cast<uint64_t>(grosze);
+  const uint64_t cents = magnitude % 100;
+  std::string text = (grosze < 0 ? "-" : "") + std::to_string(magnitude / 100) + ".";
+  text += static_cast<char>('0' + cents / 10);
+  text += static_cast<char>('0' + cents % 10);
+  return text;
+}
+
+namespace {
+
+// The printer sums receipt totals in 32 bits: two totals are the same when
+// their low 32 bits are.
+bool sameTotals(int64_t a, int64_t b, bool receipt) {
+  if (!receipt) return a == b;
+  return static_cast<uint32_t>(static_cast<uint64_t>(a)) ==
+         static_cast<uint32_t>(static_cast<uint64_t>(b));
+}
+
+Reason outcome(int32_t number, const std::string& text, const TransactionState& state,
+               int64_t found) {
+  Reason reason = reasonOf(number, text);
+  reason.startTotal = state.startTotal;
+  reason.expectedTotal = state.closingKnown == 1 ? state.expectedTotal : kNoTotal;
+  reason.foundTotal = found;
+  return reason;
+}
+
+}  // namespace
+
+Reason outcomeOf(const TransactionState& state, int64_t found, bool receipt,
+                 const std::string& whyUnread) {
+  const std::string start = amountText(state.startTotal);
+  if (found == kTotalsUnreadable) {
+    const std::string why = whyUnread.empty() ? "" : " (" + whyUnread + ")";
+    return outcome(TAVO_REASON_OUTCOME_UNKNOWN,
+                   "unknown: the printer's totals could not be read" + why, state, found);
+  }
+  const std::string now = amountText(found);
+  const bool unchanged = sameTotals(found, state.startTotal, receipt);
+  if (state.closingKnown != 1) {
+    if (unchanged) {
+      return outcome(TAVO_REASON_NOT_BOOKED,
+                     "not booked: no closing was sent and the printer's totals are still " + start +
+                         ", the start totals",
+                     state, found);
+    }
+    return outcome(TAVO_REASON_DIFFERENT_AMOUNT,
+                   "a different amount: the printer's totals moved from " + start + " to " + now +
+                       " though no closing of the document was sent",
+                   state, found);
+  }
+  const std::string amount = amountText(wrappingDifference(state.expectedTotal, state.startTotal));
+  if (sameTotals(found, state.expectedTotal, receipt)) {
+    if (unchanged) {
+      return outcome(TAVO_REASON_OUTCOME_UNKNOWN,
+                     "unknown: the document's amount is " + amount +
+                         ", which the printer's totals cannot show",
+                     state, found);
+    }
+    return outcome(TAVO_REASON_BOOKED,
+                   "booked: the printer's totals grew from " + start + " to " + now +
+                       ", by the document's " + amount,
+                   state, found);
+  }
+  if (unchanged) {
+    return outcome(TAVO_REASON_NOT_BOOKED,
+                   "not booked: the printer's totals are still " + start +
+                       ", the start totals; the document may still be open",
+                   state, found);
+  }
+  return outcome(TAVO_REASON_DIFFERENT_AMOUNT,
+                 "a different amount: the printer's totals grew from " + start + " to " + now +
+                     ", by " + amountText(wrappingDifference(found, state.startTotal)) +
+                     ", not by the document's " + amount,
+                 state, found);
 }
 
 // "$e" of a receipt: the rate may come from amount3 when it is positive.

@@ -5,6 +5,7 @@
 // dispatcher and the whole-document calls both compare through here, so the
 // totals are read, compared and reported the same way.
 #include <cstdint>
+#include <string>
 
 #include "device/device.h"
 #include "device/transaction_state.h"
@@ -52,6 +53,9 @@ int64_t readTotalsWithRetries(OnlineFDev& device, TotalsReader read, int32_t att
 // The totals before a whole document: up to kTotalsAttempts reads, each
 // miss logged as "Brak danych porównania kwoty startowej".
 int64_t awaitStartTotals(OnlineFDev& device, TotalsReader read);
+// A document whose start totals could not be read is not begun: decides
+// TAVO_REASON_NO_START_TOTALS and returns -1.
+int32_t refuseStartWithoutTotals(OnlineFDev& device);
 
 // After a closing: reads the totals into state.endTotal (up to `attempts`
 // reads; with no reader endTotal stays as it is) and compares them with
@@ -65,6 +69,17 @@ bool endTotalsMatch(OnlineFDev& device, TransactionState& state, TotalsReader re
 // as endTotalsMatch does with up to kTotalsAttempts reads. endTotal is 0
 // afterwards.
 bool totalsGrewBy(OnlineFDev& device, TransactionState& state, TotalsReader read, int64_t amount);
+
+// The outcome of a verified document from the totals `found` after its
+// closing: booked (start plus the document's amount), not booked (still
+// the start totals), a different amount, or unknown (kTotalsUnreadable,
+// with `whyUnread` saying what the reading found). Receipt totals, which
+// the printer sums in 32 bits, are compared as it sums them.
+Reason outcomeOf(const TransactionState& state, int64_t found, bool receiptTotals,
+                 const std::string& whyUnread);
+
+// The document's totals in grosze as the roll prints them: "1234.50".
+std::string amountText(int64_t grosze);
 
 // The amount each closing record books, discounts and markups applied;
 // false when the record's kind of adjustment is unknown.

@@ -51,7 +51,7 @@ int32_t printWholeInvoice(OnlineFDev& device, WholeInvoice& record, TransactionS
   clear(state);
   state.invoiceMode = 1;
   state.startTotal = awaitStartTotals(device, invoiceTotals);
-  if (state.startTotal == kTotalsUnreadable) return kFailure;
+  if (state.startTotal == kTotalsUnreadable) return refuseStartWithoutTotals(device);
 
   sendInvoiceBody(device, record);
   if (!sendClosing(device, record, state.lastError)) return kFailure;

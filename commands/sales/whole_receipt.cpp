@@ -204,7 +204,7 @@ int32_t printWholeReceipt(OnlineFDev& device, WholeReceipt& record, TransactionS
   clear(state);
   state.receiptMode = 1;
   state.startTotal = awaitStartTotals(device, receiptTotals);
-  if (state.startTotal == kTotalsUnreadable) return kFailure;
+  if (state.startTotal == kTotalsUnreadable) return refuseStartWithoutTotals(device);
 
   sendReceiptBody(device, record);
   const Closing closing = sendClosing(device, record);

@@ -3,7 +3,7 @@
 # consumer program against it (one compiler call, and the CMake project
 # here through the archive's find_package files) and run it under Wine,
 # with tavo.dll beside it, against the virtual printer. The archive's DLL
-# must still show exactly the fourteen plain exports.
+# must still show exactly the seventeen plain exports.
 #   run-archive.sh ZIP WORK_DIR NATIVE_SIM WINE MINGW_CC TOOLCHAIN_FILE GENERATOR OBJDUMP MSVC_LIBRARY
 set -u
 zip=$1

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks what a built library shows the world: exactly the fourteen tavo_*
+# Checks what a built library shows the world: exactly the seventeen tavo_*
 # functions under their plain names and, for the DLL, no imports beyond
 # Windows' own libraries and its version resource.
 #   check-exports.sh so LIBRARY
@@ -9,7 +9,8 @@ kind=$1
 library=$2
 expected="tavo_auto_test tavo_close tavo_disable_log tavo_drv_version tavo_enable_log
 tavo_get_last_error tavo_init tavo_ioctrl tavo_log_msg tavo_open_serial tavo_open_serial_ex
-tavo_open_tcpip tavo_open_tcpip_ex tavo_prn_version"
+tavo_open_tcpip tavo_open_tcpip_ex tavo_prn_version tavo_get_last_reason tavo_save_verification
+tavo_restore_verification"
 expected=$(printf '%s\n' $expected | sort)
 failed=0
 

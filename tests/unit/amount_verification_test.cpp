@@ -600,18 +600,39 @@ TEST_F(VerifiedDocumentTest, UnreadableStartTotalSendsNoOpening) {
   EXPECT_EQ(state().verifyAmounts, 1);
 }
 
-TEST_F(VerifiedDocumentTest, AFailedStatusCheckSkipsTheComparison) {
+// A printer out of paper after the closing may well have booked it: the
+// call fails by its status check, and the totals tell the outcome.
+TEST_F(VerifiedDocumentTest, AFailedStatusCheckStillReadsTheOutcome) {
   Record opening;
   script({kNoAnswer, totalsAnswer(500), kNoAnswer});
   ASSERT_EQ(call(200, opening.bytes, TAVO_AMOUNT_CHECK), 0);
   transport->clearWritten();
   ReceiptEnd end{};
   end.total = 250;
-  script({kNoAnswer, "\x76"});
+  script({kNoAnswer, "\x76", kNoAnswer, totalsAnswer(750)});
   EXPECT_EQ(call(202, &end), -1);
-  EXPECT_EQ(writes().size(), 2u);  // no totals read
+  EXPECT_EQ(writes(), (Strings{writes()[0], "\x10", kReceiptSelect, kReceiptTotalsRequest}));
   EXPECT_EQ(state().expectedTotal, 750);
-  EXPECT_EQ(state().endTotal, 0);
+  EXPECT_EQ(state().endTotal, 750);
+  LastReason reason{};
+  EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_BOOKED);
+  EXPECT_EQ(reason.startTotal, 500);
+  EXPECT_EQ(reason.expectedTotal, 750);
+  EXPECT_EQ(reason.foundTotal, 750);
+}
+
+// A printer that gives no status byte after the closing cannot be asked
+// its totals either: unknown, and nothing more is sent.
+TEST_F(VerifiedDocumentTest, ASilentPrinterAfterTheClosingLeavesTheOutcomeUnknown) {
+  Record opening;
+  script({kNoAnswer, totalsAnswer(500), kNoAnswer});
+  ASSERT_EQ(call(200, opening.bytes, TAVO_AMOUNT_CHECK), 0);
+  transport->clearWritten();
+  ReceiptEnd end{};
+  end.total = 250;
+  EXPECT_EQ(call(202, &end), -1);
+  EXPECT_EQ(writes().size(), 2u);  // the closing and DLE
+  EXPECT_EQ(tavo_get_last_reason(nullptr), TAVO_REASON_OUTCOME_UNKNOWN);
 }
 
 TEST_F(VerifiedDocumentTest, InvoiceComparesInvoiceTotals) {
@@ -733,6 +754,7 @@ struct CheckCase {
   Strings answers;  // one per write
   int32_t result;
   Strings frames;
+  int32_t outcome;  // the reason the call leaves
 };
 
 const std::string kDle = "\x10";
@@ -746,13 +768,16 @@ TEST_P(VerificationCheckTest, RepeatsTheComparisonOnDemand) {
   state().verifyAmounts = 1;
   state().receiptMode = c.receiptMode;
   state().invoiceMode = c.invoiceMode;
+  state().startTotal = 500;
   state().expectedTotal = 750;
+  state().closingKnown = 1;
   state().endTotal = 123;
   if (c.readyBefore) lastError().dle = DleStatus{1, 0, 0, 1};
   for (const std::string& answer : c.answers) transport->answerNextWrite(answer);
 
   EXPECT_EQ(tavo_ioctrl(215, nullptr, 0, c.flags), c.result);
   EXPECT_EQ(writes(), c.frames);
+  EXPECT_EQ(tavo_get_last_reason(nullptr), c.outcome);
   if ((c.flags & TAVO_AMOUNT_CHECK) == 0) {
     EXPECT_EQ(state().endTotal, 123);
   }
@@ -764,8 +789,8 @@ TEST_P(VerificationCheckTest, RepeatsTheComparisonOnDemand) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, VerificationCheckTest,
     ::testing::Values(
-        CheckCase{"offline", false, 1, 0, 0, {"\x70"}, -1, {kDle}},
-        CheckCase{"silent", false, 1, 0, 0, {}, -1, {kDle}},
+        CheckCase{"offline", false, 1, 0, 0, {"\x70"}, -1, {kDle}, TAVO_REASON_OUTCOME_UNKNOWN},
+        CheckCase{"silent", false, 1, 0, 0, {}, -1, {kDle}, TAVO_REASON_OUTCOME_UNKNOWN},
         CheckCase{"asks DLE again, then matches",
                   false,
                   1,
@@ -773,9 +798,37 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"\x74", "\x74", "\x65", "", totalsAnswer(750)},
                   0,
-                  {kDle, kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
-        CheckCase{"lowest ENQ bit clear", true, 1, 0, 0, {"\x74", "\x64"}, -1, {kDle, kEnq}},
-        CheckCase{"check finds paper out", true, 1, 0, 0, {"\x76"}, -1, {kDle}},
+                  {kDle, kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_BOOKED},
+        // The check fails by the ENQ answer, yet the totals are read so that
+        // the outcome is known.
+        CheckCase{"lowest ENQ bit clear",
+                  true,
+                  1,
+                  0,
+                  0,
+                  {"\x74", "\x64", "", totalsAnswer(750)},
+                  -1,
+                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_BOOKED},
+        CheckCase{"check finds paper out",
+                  true,
+                  1,
+                  0,
+                  0,
+                  {"\x76", "", totalsAnswer(500)},
+                  -1,
+                  {kDle, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_NOT_BOOKED},
+        CheckCase{"check gets no status byte",
+                  true,
+                  1,
+                  0,
+                  0,
+                  {},
+                  -1,
+                  {kDle},
+                  TAVO_REASON_OUTCOME_UNKNOWN},
         CheckCase{"receipt matches",
                   true,
                   1,
@@ -783,7 +836,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"\x74", "\x65", "", totalsAnswer(750)},
                   0,
-                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
+                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_BOOKED},
         CheckCase{"receipt differs",
                   true,
                   1,
@@ -791,7 +845,17 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"\x74", "\x65", "", totalsAnswer(751)},
                   -1,
-                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
+                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_DIFFERENT_AMOUNT},
+        CheckCase{"receipt not booked",
+                  true,
+                  1,
+                  0,
+                  0,
+                  {"\x74", "\x65", "", totalsAnswer(500)},
+                  -1,
+                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_NOT_BOOKED},
         CheckCase{"receipt unreadable",
                   true,
                   1,
@@ -799,7 +863,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"\x74", "\x65"},
                   -1,
-                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
+                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_OUTCOME_UNKNOWN},
         // The line dropped inside the last booked amount: no totals, even
         // though the piece would add up to the expected 750.
         CheckCase{
@@ -810,7 +875,8 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             {"\x74", "\x65", "", totalsAnswer(750).substr(0, totalsAnswer(750).find(";77.77"))},
             -1,
-            {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest}},
+            {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest},
+            TAVO_REASON_OUTCOME_UNKNOWN},
         CheckCase{"invoice matches",
                   true,
                   0,
@@ -818,8 +884,17 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"\x74", "\x65", "", totalsAnswer(750)},
                   0,
-                  {kDle, kEnq, kInvoiceSelect, kInvoiceTotalsRequest}},
-        CheckCase{"no document", true, 0, 0, 0, {"\x74", "\x65"}, -1, {kDle, kEnq}},
+                  {kDle, kEnq, kInvoiceSelect, kInvoiceTotalsRequest},
+                  TAVO_REASON_BOOKED},
+        CheckCase{"no document",
+                  true,
+                  0,
+                  0,
+                  0,
+                  {"\x74", "\x65"},
+                  -1,
+                  {kDle, kEnq},
+                  TAVO_REASON_NOTHING_TO_VERIFY},
         // The prologue clears the record first, so DLE is asked again.
         CheckCase{"with amountCheck",
                   true,
@@ -828,7 +903,8 @@ INSTANTIATE_TEST_SUITE_P(
                   TAVO_AMOUNT_CHECK,
                   {"\x74", "\x74", "\x65"},
                   -1,
-                  {kDle, kDle, kEnq}},
+                  {kDle, kDle, kEnq},
+                  TAVO_REASON_NOTHING_TO_VERIFY},
         CheckCase{"then the error query",
                   true,
                   1,
@@ -836,7 +912,8 @@ INSTANTIATE_TEST_SUITE_P(
                   TAVO_ERROR_QUERY,
                   {"\x74", "\x65", "", totalsAnswer(750), "\x64"},
                   0,
-                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest, kEnq}}));
+                  {kDle, kEnq, kReceiptSelect, kReceiptTotalsRequest, kEnq},
+                  TAVO_REASON_BOOKED}));
 
 }  // namespace
 }  // namespace testing

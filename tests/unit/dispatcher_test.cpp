@@ -331,7 +331,10 @@ TEST_F(DispatcherTest, RefusalsNeitherSwitchTheLogOnNorLinger) {
   transport->setFailWrites(true);
   report.cCount = 1;
   EXPECT_EQ(tavo_ioctrl(111, &report, 0, 0), -1);  // refused by the line, not by the library
-  EXPECT_EQ(log->messages(), Strings{"tavo_ioctrl 111: cCount 5000 beyond 1024"});
+  EXPECT_EQ(log->messages(),
+            (Strings{"tavo_ioctrl 111: cCount 5000 beyond 1024",
+                     "tavo_ioctrl 111: the request could not be sent (0 of 46 bytes went out)"}));
+  EXPECT_EQ(tavo_get_last_reason(nullptr), TAVO_REASON_SEND_FAILED);
 }
 
 TEST_F(DispatcherTest, EmptyCodeSucceedsAndSendsNothing) {

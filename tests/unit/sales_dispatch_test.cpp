@@ -375,14 +375,18 @@ TEST_F(SalesAmountVerification, WrongBookingIsLogged) {
       << log;
 }
 
-TEST_F(SalesAmountVerification, FailedStatusCheckStopsBeforeTheTotals) {
+// Out of paper after the closing: the call fails, and the totals, still
+// asked, say whether the receipt was booked.
+TEST_F(SalesAmountVerification, FailedStatusCheckStillAsksTheTotals) {
   openVerifiedReceipt(500);
   transport->clearWritten();
   answerClosingDle(kDlePaperOut);
   AnyRecord record;
   receiptEnd250(record);
   EXPECT_EQ(tavo_ioctrl(202, record.bytes, 0, 0), -1);
-  EXPECT_EQ(transport->writes().size(), 2u);  // the closing frame and DLE only
+  ASSERT_EQ(transport->writes().size(), 4u);  // the closing, DLE, and the totals query
+  EXPECT_EQ(transport->writes()[2], checksummed("243;0$r"));
+  EXPECT_EQ(tavo_get_last_reason(nullptr), TAVO_REASON_OUTCOME_UNKNOWN);  // no totals came
 }
 
 TEST_F(SalesAmountVerification, VerifiedInvoiceReadsTheInvoiceTotals) {
