@@ -5,7 +5,9 @@
 # pkg-config, the LLVM tools that make and test the MSVC import library, and
 # for the language bindings' tests Python's pycparser, Mono's C# compiler and
 # runtime, and Free Pascal; and the header-only CLI11 and nlohmann/json that
-# the command-line tool is built with (natively and for Windows).
+# the command-line tool is built with (natively and for Windows); help2man
+# for the man pages, man-db to read them, and dpkg-dev, file and lintian to
+# make and check the Debian packages.
 # Run as root. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -25,6 +27,7 @@ PACKAGES=(
   wine wine32:i386
   python3 python3-pycparser mono-mcs mono-runtime fp-compiler fp-units-rtl
   nlohmann-json3-dev libcli11-dev
+  help2man man-db dpkg-dev file lintian
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
