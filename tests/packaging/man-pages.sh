@@ -1,7 +1,8 @@
 #!/bin/sh
 # The installed man pages, as `man -l` shows them: tavo(1) and tavo-sim(1)
-# with their names, the options of the programs' own --help and the
-# version, rendered without a warning from man or groff.
+# with their names, the options of the programs' own --help (and of
+# tavo's subcommands) and the version, rendered without a warning from man
+# or groff.
 #   man-pages.sh MAN_DIR VERSION WORK_DIR
 set -u
 man_dir=$1
@@ -33,8 +34,10 @@ check() {
   [ "$failed" = 0 ] && echo "$page(1) renders: $(wc -l <"$out") lines"
 }
 
+# tavo's page also has every subcommand's help, letters of Polish included.
 check tavo "tavo - the fiscal printer from the command line" \
-  "--version" "--tcp" "--serial" "--json" "receipt" "Exit codes"
+  "--version" "--tcp" "--serial" "--json" "Exit codes" "tavo receipt [OPTIONS] FILE" \
+  '"name": "Masło"' "tavo report periodic [OPTIONS] FROM TO" "tavo log explain [OPTIONS] FILE"
 check tavo-sim "tavo-sim - a virtual fiscal printer for development and tests" \
   "--tcp PORT" "--pty" "--control PORT" "--fail-next ERRNO" "set-totals"
 exit "$failed"
