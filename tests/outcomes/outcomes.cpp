@@ -262,8 +262,12 @@ const char* linkName(Link link) {
 int32_t outcomeInNewProcess(const char* self, Link link, const std::string& path) {
   const std::string out = path + ".out";
   std::remove(out.c_str());
-  const std::string command =
-      std::string("\"") + self + "\" --verify-state \"" + path + "\" " + linkName(link);
+  // Quotes only where a word needs them: the Windows command shell drops a
+  // command's first and last quote.
+  const auto word = [](const std::string& text) {
+    return text.find(' ') == std::string::npos ? text : "\"" + text + "\"";
+  };
+  const std::string command = word(self) + " --verify-state " + word(path) + " " + linkName(link);
   if (std::system(command.c_str()) != 0) return -1;
   std::ifstream file(out);
   int32_t reason = -1;
