@@ -17,12 +17,12 @@ constexpr std::size_t kExchangeBatch = 200;
 struct Event {
   std::string name;
   Json data;
+  std::string id;  // the cursor just after this event
 };
 
-std::string eventText(const Event& event, const std::string& id) {
-  std::string text = "event: " + event.name + "\n";
-  if (!id.empty()) text += "id: " + id + "\n";
-  return text + "data: " + event.data.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n\n";
+std::string eventText(const Event& event) {
+  return "event: " + event.name + "\nid: " + event.id +
+         "\ndata: " + event.data.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n\n";
 }
 
 void addPaper(const PaperRoll& paper, StreamCursor& cursor, std::vector<Event>& events,
@@ -32,7 +32,7 @@ void addPaper(const PaperRoll& paper, StreamCursor& cursor, std::vector<Event>& 
   const Json& lines = json["lines"];
   cursor.paper = lines.empty() ? paper.linesPrinted() : lines.back()["number"].get<std::uint64_t>();
   caughtUp = caughtUp && !json["more"].get<bool>();
-  events.push_back({"paper", std::move(json)});
+  events.push_back({"paper", std::move(json), cursorText(cursor)});
 }
 
 // A document still open is sent again with the next batch: it grows.
@@ -42,7 +42,7 @@ void addDocuments(const PaperRoll& paper, StreamCursor& cursor, std::vector<Even
   if (documents.empty()) return;
   const Json& last = documents.back();
   cursor.documents = last["id"].get<std::uint64_t>() - (last["status"] == "open" ? 1 : 0);
-  events.push_back({"documents", std::move(json)});
+  events.push_back({"documents", std::move(json), cursorText(cursor)});
 }
 
 void addExchanges(const ExchangeLog& log, StreamCursor& cursor, std::vector<Event>& events,
@@ -51,7 +51,7 @@ void addExchanges(const ExchangeLog& log, StreamCursor& cursor, std::vector<Even
   Json json = exchangesJson(log, cursor.exchanges, kExchangeBatch);
   cursor.exchanges = json["seen"].get<std::uint64_t>();
   caughtUp = caughtUp && cursor.exchanges >= log.lastNumber();
-  events.push_back({"exchanges", std::move(json)});
+  events.push_back({"exchanges", std::move(json), cursorText(cursor)});
 }
 
 }  // namespace
@@ -88,13 +88,11 @@ std::string nextEvents(const SharedPrinter::View& printer, StreamCursor& cursor,
   if (changed) addDocuments(printer.paper, cursor, events);
   addExchanges(printer.model.exchanges(), cursor, events, caughtUp);
   if (changed) {
-    events.push_back({"state", stateJson(printer)});
     cursor.version = printer.version;
+    events.push_back({"state", stateJson(printer), cursorText(cursor)});
   }
   std::string text;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    text += eventText(events[i], i + 1 == events.size() ? cursorText(cursor) : "");
-  }
+  for (const Event& event : events) text += eventText(event);
   return text;
 }
 
