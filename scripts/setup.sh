@@ -7,7 +7,9 @@
 # runtime, and Free Pascal; and the header-only CLI11 and nlohmann/json that
 # the command-line tool is built with (natively and for Windows); help2man
 # for the man pages, man-db to read them, and dpkg-dev, file and lintian to
-# make and check the Debian packages.
+# make and check the Debian packages; cpp-httplib for the virtual printer's
+# web view, and headless Chromium, its driver and Selenium for its page's
+# tests.
 # Run as root. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -29,6 +31,7 @@ PACKAGES=(
   python3-pip python3-setuptools python3-wheel python3-venv mono-devel mono-xbuild
   nlohmann-json3-dev libcli11-dev
   help2man man-db dpkg-dev file lintian
+  libcpp-httplib-dev chromium chromium-driver python3-selenium
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -2554,8 +2554,10 @@ FUNCTIONS = (
     #   A few calls report a reason although their result is success:
     #   tavo_prn_version when the printer did not answer, and the readers
     #   that always return 0 (see their codes) when no answer came.
-    #   Device:  not needed; nothing is sent. Threads: the reason belongs to
-    #            the process, like the last-error record.
+    #   Device:  not needed; nothing is sent. Threads: each thread has a
+    #            reason of its own, that of its own most recent call (another
+    #            thread's calls do not change it), while the last-error record
+    #            belongs to the whole process.
     ("tavo_get_last_reason", c_int32, (POINTER(LastReason),)),
     # tavo_save_verification - take the amount check's state out of the library.
     #   state         receives what TAVO_CODE_VERIFY_AMOUNTS compares.
