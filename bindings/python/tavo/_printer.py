@@ -256,7 +256,8 @@ class Printer:
             printer.receipt([tavo.Item("Chleb", 350, quantity=2)])
 
     Every method blocks until the printer answered or the answer time-out
-    passed. The library serialises calls from several threads itself.
+    passed. The library serialises calls from several threads itself, and
+    each thread has its own last reason, which the errors carry.
     """
 
     def __init__(self, library: Optional[PathText] = None):
@@ -357,7 +358,8 @@ class Printer:
         return record
 
     def last_reason(self) -> CallReason:
-        """Why the library's last call did what it did (tavo_get_last_reason)."""
+        """Why the library's last call on this thread did what it did
+        (tavo_get_last_reason)."""
         record = api.LastReason()
         self.lib.tavo_get_last_reason(record)
         return CallReason.from_record(record)
