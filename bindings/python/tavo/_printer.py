@@ -236,13 +236,16 @@ def rounded_part(amount: int, rate: int) -> int:
     return quotient + 1 if product - quotient * 10000 >= 5000 else quotient
 
 
-def _system_text(text: PathText, what: str, limit: int) -> bytes:
+def _system_text(text: PathText, what: str, limit: Optional[int] = None) -> bytes:
     """A path or message as the library takes a const char*: the file
-    system's encoding (the ANSI code page on Windows), at most limit bytes."""
+    system's encoding (the ANSI code page on Windows), without NUL and at
+    most limit bytes."""
     text = os.fspath(text)
     data = text.encode("mbcs") if os.name == "nt" else os.fsencode(text)
-    if b"\0" in data or len(data) > limit:
-        raise ValueError(f"{what} takes at most {limit} bytes without NUL, not {len(data)}")
+    if b"\0" in data:
+        raise ValueError(f"{what} holds no NUL")
+    if limit is not None and len(data) > limit:
+        raise ValueError(f"{what} takes at most {limit} bytes, not {len(data)}")
     return data
 
 
@@ -381,7 +384,7 @@ class Printer:
     def log_message(self, text: str) -> bool:
         """Write text into the open connection's log; False when there is no
         connection, its log is off or text is empty."""
-        return self.lib.tavo_log_msg(_system_text(text, "a log message", 1 << 20)) == 1
+        return self.lib.tavo_log_msg(_system_text(text, "a log message")) == 1
 
     # --- Questions --------------------------------------------------------
 
