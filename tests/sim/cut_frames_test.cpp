@@ -4,9 +4,7 @@
 // the printer judges it as any frame. On TCP the half frame goes with its
 // connection; on a serial line it stays until ESC 'P' or ESC '\'.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <functional>
@@ -125,15 +123,7 @@ class CutLineOverPty : public testing::Test {
     ASSERT_GT(controlPort, 0);
   }
 
-  int openDevice() {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    termios settings{};
-    tcgetattr(fd, &settings);
-    cfmakeraw(&settings);
-    tcsetattr(fd, TCSANOW, &settings);
-    return fd;
-  }
+  int openDevice() { return openRawDevice(path); }
 
   // Half an opening sent, then the line dies: the device is closed.
   void cutAnOpening() {
