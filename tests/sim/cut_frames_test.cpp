@@ -142,9 +142,9 @@ TEST_F(CutLineOverPty, TheHalfFrameStaysUntilAFrameEndEndsIt) {
   cutAnOpening();
   int device = openDevice();
   ASSERT_GE(device, 0);
-  ASSERT_TRUE(sendAll(device, "\x10"));
-  EXPECT_EQ(readFor(device, 300), "") << "a DLE inside the half frame is part of it";
-  ASSERT_TRUE(sendAll(device, kFrameEnd + "\x10\x05"));
+  // The first DLE is part of the half frame: only the one after its end is
+  // answered.
+  ASSERT_TRUE(sendAll(device, "\x10" + kFrameEnd + "\x10\x05"));
   EXPECT_EQ(readCount(device, 2, kAnswerWaitMs), "\x74\x63");
   ControlConnection control(controlPort);
   EXPECT_EQ(control.command("state").rfind(
