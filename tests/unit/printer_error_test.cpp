@@ -121,7 +121,8 @@ TEST_P(ErrorTranslationTest, ErrorQueryReturnsTheCodeWithItsMessage) {
   const TranslationCase& c = GetParam();
   transport->answerNextWrite("\x62");
   transport->answerNextWrite(answerFrame("1#E" + std::to_string(c.code)));
-  const int32_t expectedResult = c.message.empty() ? 0 : c.code;
+  // A number without a message is still a refusal; 0 is no error at all.
+  const int32_t expectedResult = c.message.empty() ? (c.code > 0 ? -1 : 0) : c.code;
   EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_ERROR_QUERY), expectedResult);
 
   LastError record;
