@@ -32,10 +32,15 @@ std::string& frameChecksum(OnlineFDev& device);
 uint8_t checksumOf(const std::string& frame);
 
 int32_t sendRequest(OnlineFDev& device);
+// One byte within the answer time-out; 0 when none came (noted as a time-out
+// or a closed connection) or there is no transport.
 int32_t readByte(OnlineFDev& device, uint8_t& byte);
 // The answer up to and including its first '\', or what came before the
-// time-out; empty when the answer was longer than kMaxAnswerBytes; null
-// without a transport.
+// time-out or the line's end; empty when the answer was too long, in bytes
+// (kMaxAnswerBytes) or in time (from its first byte, longer than any working
+// printer takes on the line); null without a transport. device.answerEnd
+// says which, and an answer that is not whole notes its reason. A time-out
+// of 0 ms or less waits the default, 5000 ms.
 const std::string* readAnswer(OnlineFDev& device);
 
 }  // namespace tavo

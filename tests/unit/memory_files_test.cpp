@@ -200,7 +200,8 @@ TEST_F(RawFrames, TheAnswerIsCopiedAsReceivedUpToItsFirstBackslash) {
   } cases[] = {
       {answerFrame("1#RTAVO;1.0"), "\x1bP1#RTAVO;1.0\x1b"},
       {answerFrame("1#Z") + answerFrame("1#Z") + answerFrame("?PROCa;b"), "\x1bP?PROCa;b\x1b"},
-      {"\x1bP#X12", "\x1bP#X12"},  // cut off: what came
+      // A "#Z" inside a text makes no "#Z" frame.
+      {answerFrame("1#Ra#Zb;1.0"), "\x1bP1#Ra#Zb;1.0\x1b"},
   };
   for (const auto& c : cases) {
     transport->serve(c.served);
@@ -208,6 +209,18 @@ TEST_F(RawFrames, TheAnswerIsCopiedAsReceivedUpToItsFirstBackslash) {
     EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RAW_FRAME_READ, &record, 0, 0), 0);
     EXPECT_EQ(std::string(record.answerText), c.text);
   }
+}
+
+// An answer cut off before its frame end is none: the call fails with the
+// reason and the record keeps what it held.
+TEST_F(RawFrames, AnAnswerCutOffIsNone) {
+  transport->serve("\x1bP#X12");
+  RawFrameRecord record = recordFor("", 0);
+  fillWithoutTerminator(record.answerText, 'z');
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RAW_FRAME_READ, &record, 0, 0), -1);
+  EXPECT_EQ(std::string(record.answerText, sizeof record.answerText),
+            std::string(sizeof record.answerText, 'z'));
+  EXPECT_EQ(tavo_get_last_reason(nullptr), TAVO_REASON_ANSWER_CUT);
 }
 
 TEST_F(RawFrames, ALongAnswerIsCutToTheFieldAndNoAnswerLeavesItAlone) {
