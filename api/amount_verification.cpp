@@ -47,11 +47,14 @@ Reason unknownOutcome(const std::string& why) {
 
 // A serial line outlives a dying connection: the printer may still hold
 // the start of a frame that was cut, and would take the status bytes sent
-// now as part of it. ESC '\' ends such a frame (the printer refuses it as
-// the cut frame it is); outside a frame the two bytes are nothing.
-void endHalfReceivedFrame(OnlineFDev& device) {
+// now as part of it. ESC 'P' makes it drop that half frame and start
+// another, which ESC '\' ends at once: an empty frame, no command. (The
+// frame end alone would let the printer run a frame that was cut just
+// before its end, booking a closing the till no longer waits for.)
+void dropHalfReceivedFrame(OnlineFDev& device) {
   if (!device.transport || !device.transport->keepsHalfFrames()) return;
-  device.requestBuffer.assign({static_cast<char>(kEsc), static_cast<char>(kFrameEnd)});
+  device.requestBuffer.assign({static_cast<char>(kEsc), static_cast<char>(kFrameStart),
+                               static_cast<char>(kEsc), static_cast<char>(kFrameEnd)});
   sendRequest(device);
 }
 
@@ -133,7 +136,7 @@ bool verifyClosingTotals(OnlineFDev& device, int32_t code) {
 int32_t verifyAmountsNow(OnlineFDev& device, int32_t flags) {
   TransactionState& state = theTransactionState;
   LastError& lastError = state.lastError;
-  endHalfReceivedFrame(device);
+  dropHalfReceivedFrame(device);
   if (!printerAnswersOnline(device)) return -1;
   postCommandCheck(device, lastError);
   const bool statusAllows = lastError.enq.bit0 == 1;

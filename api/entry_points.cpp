@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "api/amount_verification.h"
 #include "api/guard.h"
 #include "api/transaction_state.h"
 #include "commands/device/identification.h"
@@ -219,6 +220,21 @@ TAVO_API int32_t TAVO_CALL tavo_get_last_error(LastError* record) {
     if (record == nullptr) return 0;
     std::memcpy(record, &theTransactionState.lastError, sizeof(LastError));
     return 1;
+  });
+}
+
+TAVO_API int32_t TAVO_CALL tavo_save_verification(VerificationState* state, int32_t closingCode,
+                                                  const void* closingRecord) {
+  return exportedCall(0, kPlainCall, [&] {
+    if (state == nullptr) return nullArgument("state");
+    return saveVerification(*state, closingCode, closingRecord) ? 1 : 0;
+  });
+}
+
+TAVO_API int32_t TAVO_CALL tavo_restore_verification(const VerificationState* state) {
+  return exportedCall(0, kPlainCall, [&] {
+    if (state == nullptr) return nullArgument("state");
+    return restoreVerification(*state) ? 1 : 0;
   });
 }
 

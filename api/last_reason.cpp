@@ -6,7 +6,9 @@
 
 namespace tavo {
 
-LastReason theLastReason{};
+// Each thread's own, as errno is: a till's status thread must not wipe the
+// outcome of the closing its sales thread is about to look at.
+thread_local LastReason theLastReason{};
 
 namespace {
 

@@ -1,8 +1,7 @@
 #pragma once
-// The reason of the most recent call of the library, one record for the
-// whole process like the last-error record: each exported function sets it
-// afresh, from what it decided itself or from what the layers below noted
-// on the device while it ran.
+// The reason of the calling thread's most recent call of the library: each
+// exported function sets it afresh, from what it decided itself or from
+// what the layers below noted on the device while it ran.
 #include <cstdint>
 #include <string>
 
@@ -11,7 +10,7 @@
 
 namespace tavo {
 
-extern LastReason theLastReason;
+extern thread_local LastReason theLastReason;
 
 // Forgets the reason of the previous call, on the record and on the device.
 void beginReason();

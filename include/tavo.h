@@ -51,8 +51,9 @@
  * numeric parameters, then "#Z"): a "#Z" inside a text, such as an item
  * named "Kabel #Z-1" in an e-document, is read as part of the text.
  *
- * Threads: there is one device per process, and the device, the last-error
- * record and the last reason are shared by the whole process. Every function
+ * Threads: there is one device per process, and the device and the
+ * last-error record are shared by the whole process (each thread has its
+ * own last reason, tavo_get_last_reason). Every function
  * takes one process-wide lock for the whole call, so a call made while
  * another thread's call runs waits for that call's end (tavo_close too):
  * a status-polling thread beside a sales thread never mixes their frames.
@@ -238,7 +239,7 @@ typedef struct ErrorCodeAnswer {
 } ErrorCodeAnswer;
 
 /* Reasons of the library's own (tavo_get_last_reason). Each call of the
-   library sets its reason afresh: TAVO_REASON_NONE when it had nothing to
+   library sets its thread's reason afresh: TAVO_REASON_NONE when it had nothing to
    report, else why it failed, or for a verified closing, a whole document
    and TAVO_CODE_VERIFY_AMOUNTS the outcome of the amount check. The numbers
    are part of the calling interface: never changed, never reused. */
@@ -360,9 +361,9 @@ typedef struct VerificationState {
  *            and returns 0 (tavo_ioctrl: -1).
  *   Threads: every function takes one process-wide lock for the whole call;
  *            a call from another thread waits until it ends. The device,
- *            its connection, the last-error record and the last reason are
- *            shared by the whole process. Every call runs on the caller's
- *            thread.
+ *            its connection and the last-error record are shared by the
+ *            whole process; the last reason is each thread's own. Every
+ *            call runs on the caller's thread.
  */
 
 /* tavo_init - create the device.
@@ -491,8 +492,10 @@ TAVO_API int32_t TAVO_CALL tavo_get_last_error(LastError* record);
  *   tag, and TAVO_CODE_DLE_READ and _ENQ_READ when bytes came but no
  *   status byte (the record then keeps what it held). An answer cut short
  *   is never a success (see "Answers" above).
- *   Device:  not needed; nothing is sent. Threads: the reason belongs to
- *            the process, like the last-error record. */
+ *   Device:  not needed; nothing is sent. Threads: each thread has a
+ *            reason of its own, that of its own most recent call (another
+ *            thread's calls do not change it), while the last-error record
+ *            belongs to the whole process. */
 TAVO_API int32_t TAVO_CALL tavo_get_last_reason(LastReason* record);
 
 /* tavo_save_verification - take the amount check's state out of the library.

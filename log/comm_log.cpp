@@ -5,13 +5,16 @@
 
 #include "platform/clock.h"
 #include "platform/filesystem.h"
+#include "tavo_version.h"
 
 namespace tavo {
 
 namespace {
 
-constexpr int kDriverMajor = 1;
-constexpr int kDriverMinor = 400;
+// The banner names the driver by the project's major and minor version
+// ("TAVOLK DLL 1.400"); the patch level is not part of it.
+constexpr int kDriverMajor = TAVO_VERSION_MAJOR;
+constexpr int kDriverMinor = TAVO_VERSION_MINOR;
 
 const char* prefixOf(LogKind kind) {
   switch (kind) {

@@ -5,7 +5,11 @@
 # pkg-config, the LLVM tools that make and test the MSVC import library, and
 # for the language bindings' tests Python's pycparser, Mono's C# compiler and
 # runtime, and Free Pascal; and the header-only CLI11 and nlohmann/json that
-# the command-line tool is built with (natively and for Windows).
+# the command-line tool is built with (natively and for Windows); help2man
+# for the man pages, man-db to read them, and dpkg-dev, file and lintian to
+# make and check the Debian packages; cpp-httplib for the virtual printer's
+# web view, and headless Chromium, its driver and Selenium for its page's
+# tests.
 # Run as root. Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -25,6 +29,8 @@ PACKAGES=(
   wine wine32:i386
   python3 python3-pycparser mono-mcs mono-runtime fp-compiler fp-units-rtl
   nlohmann-json3-dev libcli11-dev
+  help2man man-db dpkg-dev file lintian
+  libcpp-httplib-dev chromium chromium-driver python3-selenium
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

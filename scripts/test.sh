@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine and runs every test: the native suite (GCC), the same
 # suite again with AddressSanitizer and UndefinedBehaviorSanitizer (clang),
-# the threaded serial transport under ThreadSanitizer, and the 32-bit
+# the threaded serial transport and a till's two threads under
+# ThreadSanitizer, and the 32-bit
 # Windows build under Wine. Every build treats the project's warnings as
 # errors.
 set -euo pipefail
@@ -40,6 +41,11 @@ echo "== threaded serial transport and the exchange under ThreadSanitizer (clang
 configure_and_build "$build/tsan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTAVO_TSAN=ON
 TSAN_OPTIONS=halt_on_error=1 run "$build/tsan/bin/tavo_unit_tests" --gtest_filter='Serial*:Exchange*'
+echo "== two threads of a till on one printer under ThreadSanitizer (clang), TCP and serial"
+TSAN_OPTIONS=halt_on_error=1 run tests/support/with-sim.sh "$build/tsan/bin/tavo-sim" -- \
+  "$build/tsan/bin/tavo_e2e_tests" --gtest_filter='TwoThreads*'
+TSAN_OPTIONS=halt_on_error=1 run tests/support/with-sim.sh --serial "$build/tsan/bin/tavo-sim" -- \
+  "$build/tsan/bin/tavo_serial_e2e_tests" --gtest_filter='*SalesAndStatusPolling*'
 
 echo "== 32-bit Windows build under Wine"
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win32

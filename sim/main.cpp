@@ -17,6 +17,8 @@
 #include "core/printer_model.h"
 #include "core/process.h"
 #include "core/server.h"
+#include "core/shared_printer.h"
+#include "web/web_view.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ struct Options {
   std::string bindAddress = "127.0.0.1";
   bool pty = false;
   std::optional<int> controlPort;
+  std::optional<int> httpPort;
   std::string paperFile;
   bool verbose = false;
   std::vector<std::string> faultCommands;  // control commands that set the faults
@@ -46,12 +49,17 @@ void printHelp() {
       "                        \"listening on ADDRESS:PORT\" as the first line\n"
       "  --bind ADDRESS        listen on this IPv4 address instead of 127.0.0.1, e.g. the\n"
       "                        machine's own address or 0.0.0.0 (every network), so that\n"
-      "                        a till on another machine can reach the printer; the\n"
-      "                        control channel stays on 127.0.0.1\n"
+      "                        a till on another machine can reach the printer (and the\n"
+      "                        web view, with --http); the control channel stays on\n"
+      "                        127.0.0.1\n"
       "  --pty                 create a pseudo-terminal and print \"serial on PATH\",\n"
       "                        the device a serial transport opens\n"
       "  --control PORT        also listen for control commands on 127.0.0.1:PORT\n"
       "                        (0 picks a free port) and print \"control on 127.0.0.1:PORT\"\n"
+      "  --http PORT           serve the web view (the paper roll live, the state, the\n"
+      "                        faults, the communication) and its JSON API on\n"
+      "                        ADDRESS:PORT (0 picks a free port) and print\n"
+      "                        \"http on ADDRESS:PORT\"\n"
       "  --paper FILE          write the paper roll to FILE (- for standard output)\n"
       "  --verbose             trace every frame and answer on standard error\n"
       "  --help                show this text\n"
@@ -121,10 +129,12 @@ int takeFaultOption(int argc, char** argv, int at, Options& options) {
 
 // Options with one argument that are not faults.
 bool takeValueOption(const std::string& option, const char* value, Options& options) {
-  if (option == "--tcp" || option == "--control") {
+  if (option == "--tcp" || option == "--control" || option == "--http") {
     const auto port = portValue(value);
     if (!port) return fail("not a port: " + std::string(value));
-    (option == "--tcp" ? options.tcpPort : options.controlPort) = *port;
+    (option == "--tcp"       ? options.tcpPort
+     : option == "--control" ? options.controlPort
+                             : options.httpPort) = *port;
   } else if (option == "--bind") {
     options.bindAddress = value;
   } else if (option == "--paper") {
@@ -151,7 +161,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
     } else if (option == "--verbose") {
       options.verbose = true;
     } else if (option == "--tcp" || option == "--bind" || option == "--control" ||
-               option == "--paper" || option == "--fail-next" || option == "--fail-on") {
+               option == "--http" || option == "--paper" || option == "--fail-next" ||
+               option == "--fail-on") {
       if (at + 1 >= argc) return fail(option + " needs a value");
       if (!takeValueOption(option, argv[++at], options)) return false;
     } else {
@@ -178,7 +189,7 @@ bool applyFaults(const Options& options, tavo_sim::ControlInterpreter& control) 
 }
 
 bool openEndpoints(const Options& options, tavo_sim::SimServer& server,
-                   tavo_sim::PrinterModel& model) {
+                   tavo_sim::PrinterModel& model, tavo_sim::WebView& web) {
   std::string error;
   if (options.pty) {
     if (!server.openPty(error)) return fail(error);
@@ -192,6 +203,11 @@ bool openEndpoints(const Options& options, tavo_sim::SimServer& server,
   if (options.controlPort) {
     if (!server.listenControl(*options.controlPort, error)) return fail(error);
     std::printf("control on 127.0.0.1:%d\n", server.controlPort());
+    std::fflush(stdout);
+  }
+  if (options.httpPort) {
+    if (!web.listen(options.bindAddress, *options.httpPort, error)) return fail(error);
+    std::printf("http on %s:%d\n", options.bindAddress.c_str(), web.port());
     std::fflush(stdout);
   }
   return true;
@@ -232,8 +248,12 @@ int main(int argc, char** argv) {
   tavo_sim::ControlInterpreter control(model, faults, paper);
   if (!applyFaults(options, control)) return 2;
 
-  tavo_sim::SimServer server(model, faults, control);
-  if (!openEndpoints(options, server, model)) return 1;
+  tavo_sim::SharedPrinter printer({model, faults, paper, control});
+  tavo_sim::SimServer server(printer);
+  tavo_sim::WebView web(printer);
+  if (!openEndpoints(options, server, model, web)) return 1;
+  web.start();
   server.run(stopRequested);
+  web.stop();
   return 0;
 }

@@ -4522,8 +4522,10 @@ namespace Tavo
         ///   tag, and TAVO_CODE_DLE_READ and _ENQ_READ when bytes came but no
         ///   status byte (the record then keeps what it held). An answer cut short
         ///   is never a success (see "Answers" above).
-        ///   Device:  not needed; nothing is sent. Threads: the reason belongs to
-        ///            the process, like the last-error record.
+        ///   Device:  not needed; nothing is sent. Threads: each thread has a
+        ///            reason of its own, that of its own most recent call (another
+        ///            thread's calls do not change it), while the last-error record
+        ///            belongs to the whole process.
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_get_last_reason", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]

@@ -11,8 +11,8 @@
 //
 // It fails, naming the number, when a number of the table has no note or a
 // note has no number in the table, when a note names a code tavo.h lacks,
-// and when a reason has no comment or shares its number, so the page cannot
-// fall behind the library.
+// and when tavo.h has no reason, a reason has no comment or one shares its
+// number with another, so the page cannot fall behind the library.
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -129,6 +129,7 @@ std::vector<ErrorRow> errorRows(const Header& header, std::vector<std::string>& 
 }
 
 void checkReasons(const Header& header, std::vector<std::string>& errors) {
+  if (header.reasons.empty()) errors.push_back("tavo.h defines no TAVO_REASON_* constant");
   std::set<int32_t> numbers;
   for (const tavo_docs::HeaderReason& reason : header.reasons) {
     const std::string which = reason.name + " (" + std::to_string(reason.number) + ")";
@@ -171,18 +172,19 @@ void printErrors(std::ostream& out, const std::vector<ErrorRow>& rows) {
   }
 }
 
+const char kReasonsIntroduction[] =
+    "Beside the printer's numbers, the library gives every call a reason of its own: "
+    "`tavo_get_last_reason` returns one of these numbers and fills `LastReason` with an English "
+    "text of the particulars (the address, the time-out, the field, the file; the same text as "
+    "the communication log's line) and, for the outcomes of the amount check, the totals. When "
+    "the printer refused a command the reason is `TAVO_REASON_PRINTER_ERROR` and its number is "
+    "one of the table above. The numbers are part of the calling interface: never changed, "
+    "never reused. After a closing that failed, see [did-it-print.md](did-it-print.md).\n\n";
+
 void printReasons(std::ostream& out, const Header& header) {
-  out << "\n## The library's own reasons\n\n";
-  if (header.reasons.empty()) {
-    out << "<!-- TODO: the library's own reason numbers (TAVO_REASON_* of tavo.h) go here, "
-           "printed from tavo.h once it defines them. -->\n"
-           "*To come:* the numbers of the failures the library decides by itself, beside the "
-           "printer's.\n";
-    return;
-  }
-  out << "Besides the printer's numbers, the library gives a reason number of its own to the "
-         "failures it decides by itself, named by these constants of `tavo.h`.\n\n"
-         "| Number | Name | Meaning |\n"
+  out << "\n## The library's own reasons\n\n"
+      << kReasonsIntroduction
+      << "| Number | Name | Meaning |\n"
          "|---|---|---|\n";
   for (const tavo_docs::HeaderReason& reason : header.reasons) {
     out << "| " << reason.number << " | `" << reason.name << "` | " << markdownCell(reason.comment)

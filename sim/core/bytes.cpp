@@ -96,4 +96,12 @@ std::string escapeForLog(std::string_view bytes) {
   return shown;
 }
 
+std::string fnv1aHex(std::string_view bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", hash);
+  return text;
+}
+
 }  // namespace tavo_sim

@@ -36,4 +36,8 @@ std::string formatAmount(std::int64_t hundredths);
 // Bytes shown for people: printable ASCII as is, everything else as <XX>.
 std::string escapeForLog(std::string_view bytes);
 
+// The 32-bit FNV-1a hash in eight lower-case hexadecimal digits, so that a
+// test can tell a file's bytes arrived unchanged.
+std::string fnv1aHex(std::string_view bytes);
+
 }  // namespace tavo_sim

@@ -331,22 +331,13 @@ ControlReply graphicsCommand(const Words& words, ControlInterpreter::Parts& part
   return {reply.empty() ? "none" : reply, false};
 }
 
-// 32-bit FNV-1a, so that a test can tell a file's bytes arrived unchanged.
-std::string fnv1a(const Bytes& bytes) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", hash);
-  return text;
-}
-
 // Each stored file by name (as the printer got it) with its size and hash.
 ControlReply filesCommand(const Words& words, ControlInterpreter::Parts& parts) {
   if (words.size() != 1) return error("usage: files");
   std::string reply;
   for (const auto& [name, bytes] : parts.model.state().memory.files) {
     if (!reply.empty()) reply += ' ';
-    reply += escapeForLog(name) + "=" + std::to_string(bytes.size()) + ":" + fnv1a(bytes);
+    reply += escapeForLog(name) + "=" + std::to_string(bytes.size()) + ":" + fnv1aHex(bytes);
   }
   return {reply.empty() ? "none" : reply, false};
 }

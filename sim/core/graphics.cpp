@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace tavo_sim {
@@ -88,20 +89,22 @@ std::string rasterChecksum(const Bytes& raster) {
   return text;
 }
 
-void printRaster(PaperRoll& paper, const RasterImage& image) {
+void printRaster(PaperRoll& paper, std::int64_t graphicId, const RasterImage& image) {
   const int columns = static_cast<int>(PaperRoll::kWidth);
   const int cellWidth = image.width <= columns ? 1 : (image.width + columns - 1) / columns;
   const int cellHeight = 2 * cellWidth;
   const int blockWidth = (image.width + cellWidth - 1) / cellWidth;
   const std::string margin(static_cast<std::size_t>((columns - blockWidth) / 2), ' ');
+  std::vector<std::string> lines;
   for (int y = 0; y < image.height; y += cellHeight) {
     std::string line = margin;
     for (int x = 0; x < image.width; x += cellWidth) {
       line += cellIsDark(image, x, y, cellWidth, cellHeight) ? '#' : ' ';
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    paper.print(line);
+    lines.push_back(std::move(line));
   }
+  paper.printPicture(std::make_shared<const PaperPicture>(PaperPicture{graphicId, image}), lines);
 }
 
 }  // namespace tavo_sim

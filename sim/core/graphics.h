@@ -3,6 +3,7 @@
 // pieces carry, the raster image it decodes to, the image's checksum (the
 // one the library computes over a bitmap file), and the picture on paper.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ std::string rasterChecksum(const Bytes& raster);
 
 // The picture as a block of characters, '#' where its dots are, scaled to
 // the roll's 40 columns (a character is twice as tall as it is wide) and
-// centred.
-void printRaster(PaperRoll& paper, const RasterImage& image);
+// centred; the roll keeps the picture itself with those lines.
+void printRaster(PaperRoll& paper, std::int64_t graphicId, const RasterImage& image);
 
 }  // namespace tavo_sim

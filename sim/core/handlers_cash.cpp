@@ -29,7 +29,9 @@ Outcome moveCash(const Frame& frame, HandlerContext& context, bool cashIn) {
   state.cashDrawer += cashIn ? parts->amount : -parts->amount;
   ++(cashIn ? state.cashIns : state.cashOuts);
   state.events.add((cashIn ? "WPLATA " : "WYPLATA ") + formatAmount(parts->amount));
+  context.paper.openDocument(cashIn ? "cash-in" : "cash-out");
   printCashMovement(context.paper, cashIn, parts->amount, state.cashDrawer, parts->texts);
+  context.paper.closeDocument("closed", cashIn ? state.cashIns : state.cashOuts, parts->amount);
   return Outcome::executed();
 }
 

@@ -132,7 +132,7 @@ Outcome printGraphic(const Frame& frame, HandlerContext& context) {
   const auto& graphics = context.state.memory.graphics;
   const auto found = graphics.find(*graphicId);
   if (found == graphics.end()) return Outcome::failed(errors::kInvalidLogo);
-  printRaster(context.paper, found->second);
+  printRaster(context.paper, *graphicId, found->second);
   const std::string text = data.substr(cr + 1, data.size() - cr - 2);
   if (!text.empty()) context.paper.printCentered(printerTextToUtf8(text));
   return Outcome::executed();

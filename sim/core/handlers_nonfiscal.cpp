@@ -43,6 +43,7 @@ Outcome openPrintout(const Frame& frame, HandlerContext& context) {
   if (auto refused = refusalWhileADocumentIsOpen(context.state)) return *refused;
   context.state.document = OpenDocument{};
   context.state.document.kind = DocumentKind::NonFiscal;
+  context.paper.openDocument("non-fiscal");
   context.paper.printRule('=');
   context.paper.printCentered("WYDRUK NIEFISKALNY");
   // With the fifth parameter 1 the frame carries a title, in Windows-1250.
@@ -74,6 +75,7 @@ Outcome closePrintout(const Frame& frame, HandlerContext& context) {
   context.paper.printRule('=');
   context.state.document = OpenDocument{};
   ++context.state.nonFiscalPrintouts;
+  context.paper.closeDocument("closed", context.state.nonFiscalPrintouts);
   context.state.events.add("WYDRUK NIEFISKALNY");
   return Outcome::executed();
 }

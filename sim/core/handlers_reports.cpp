@@ -35,7 +35,9 @@ Outcome dailyReport(const Frame& frame, HandlerContext& context) {
   state.dailyReports.push_back(record);
   state.day = DayTotals{};
   state.events.add("RAPORT DOBOWY " + std::to_string(record.number));
+  context.paper.openDocument("daily-report");
   printDailyReport(context.paper, record, state.cashDrawer, request.texts);
+  context.paper.closeDocument("closed", record.number, sumOf(record.totals.sales));
   return Outcome::executed();
 }
 
@@ -48,7 +50,9 @@ Outcome periodicReport(const Frame& frame, HandlerContext& context) {
   if (covered.empty()) return Outcome::failed(errors::kNoReportsInRange);
   ++context.state.periodicReports;
   context.state.events.add("RAPORT OKRESOWY");
+  context.paper.openDocument("periodic-report");
   printPeriodicReport(context.paper, range, covered);
+  context.paper.closeDocument("closed", context.state.periodicReports);
   return Outcome::executed();
 }
 
@@ -60,7 +64,9 @@ std::size_t listSize(const Frame& frame, std::size_t index, std::size_t limit) {
 }
 
 Outcome printReport(HandlerContext& context, const CustomReport& report) {
+  context.paper.openDocument("report");
   printCustomReport(context.paper, report);
+  context.paper.closeDocument("closed");
   context.state.events.add("RAPORT");
   return Outcome::executed();
 }

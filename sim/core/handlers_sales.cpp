@@ -31,6 +31,7 @@ Outcome openDocument(const Frame& frame, HandlerContext& context) {
   const DocumentKind kind = openingKind(frame);
   context.state.document = OpenDocument{};
   context.state.document.kind = kind;
+  context.paper.openDocument(kind == DocumentKind::Invoice ? "invoice" : "receipt");
   context.paper.startJournal();
   if (kind == DocumentKind::Invoice) {
     printInvoiceHeader(context.paper, frame);
@@ -102,6 +103,7 @@ void fileDocumentCopy(HandlerContext& context, bool invoice) {
 // A cancelled document leaves no electronic copy.
 Outcome cancelDocument(const Frame& frame, HandlerContext& context) {
   printCancellation(context.paper, textLines(frame.data));
+  context.paper.closeDocument("cancelled");
   context.paper.takeJournal();
   ++context.state.documentsCancelled;
   ++context.state.day.cancelled;
@@ -123,6 +125,8 @@ Outcome closeDocument(const Frame& frame, HandlerContext& context) {
   printClosing(context.paper, context.state.document.kind, closing, booked);
   const bool invoice = context.state.document.kind == DocumentKind::Invoice;
   bookDocument(context.state, booked);
+  context.paper.closeDocument(
+      "closed", invoice ? context.state.invoicesClosed : context.state.receiptsClosed, booked);
   fileDocumentCopy(context, invoice);
   return Outcome::executed();
 }

@@ -1,17 +1,45 @@
 #include "core/paper_roll.h"
 
+#include <algorithm>
+
 #include "core/charset.h"
 
 namespace tavo_sim {
 
-void PaperRoll::print(std::string_view utf8Line) {
-  if (journaling_) journal_.emplace_back(utf8Line);
-  printNote(utf8Line);
+namespace {
+
+template <typename Entry, typename Number>
+auto firstAbove(const std::deque<Entry>& entries, std::uint64_t after, Number numberOf) {
+  return std::upper_bound(
+      entries.begin(), entries.end(), after,
+      [&numberOf](std::uint64_t value, const Entry& entry) { return value < numberOf(entry); });
 }
 
-void PaperRoll::printNote(std::string_view utf8Line) {
+}  // namespace
+
+void PaperRoll::print(std::string_view utf8Line) {
+  if (journaling_) journal_.emplace_back(utf8Line);
+  keep(utf8Line, false);
+}
+
+void PaperRoll::printNote(std::string_view utf8Line) { keep(utf8Line, true); }
+
+void PaperRoll::keep(std::string_view utf8Line, bool note) {
   ++linesPrinted_;
-  kept_.emplace_back(utf8Line);
+  PaperLine line;
+  line.number = linesPrinted_;
+  line.text = std::string(utf8Line);
+  line.note = note;
+  line.frame = source_;
+  PaperDocument* open = openDocumentRecord();
+  line.document = open != nullptr ? open->id : 0;
+  line.picture = picture_;
+  line.pictureLine = picture_ ? pictureLine_ : 0;
+  if (!note && open != nullptr) {
+    if (open->firstLine == 0) open->firstLine = line.number;
+    open->lastLine = line.number;
+  }
+  kept_.push_back(std::move(line));
   while (kept_.size() > keptLines_) kept_.pop_front();
   if (output_ != nullptr) {
     // Flushed per line: the roll must be readable while the printer runs
@@ -39,6 +67,40 @@ void PaperRoll::printCentered(std::string_view text) {
 
 void PaperRoll::printRule(char c) { print(std::string(kWidth, c)); }
 
+void PaperRoll::printPicture(std::shared_ptr<const PaperPicture> picture,
+                             const std::vector<std::string>& utf8Lines) {
+  picture_ = std::move(picture);
+  pictureLine_ = linesPrinted_ + 1;
+  for (const std::string& line : utf8Lines) print(line);
+  picture_.reset();
+}
+
+PaperDocument* PaperRoll::openDocumentRecord() {
+  if (documents_.empty() || documents_.back().status != "open") return nullptr;
+  return &documents_.back();
+}
+
+void PaperRoll::openDocument(std::string kind) {
+  abandonDocument();
+  PaperDocument document;
+  document.id = nextDocumentId_++;
+  document.kind = std::move(kind);
+  documents_.push_back(std::move(document));
+  // As many documents as lines: a roll of one-line documents stays whole.
+  while (documents_.size() > keptLines_) documents_.pop_front();
+}
+
+void PaperRoll::closeDocument(const std::string& status, std::optional<std::int64_t> number,
+                              std::optional<std::int64_t> total) {
+  PaperDocument* document = openDocumentRecord();
+  if (document == nullptr) return;
+  document->status = status;
+  document->number = number;
+  document->total = total;
+}
+
+void PaperRoll::abandonDocument() { closeDocument("reset"); }
+
 void PaperRoll::startJournal() {
   journal_.clear();
   journaling_ = true;
@@ -53,7 +115,41 @@ std::vector<std::string> PaperRoll::takeJournal() {
 
 std::vector<std::string> PaperRoll::lastLines(std::size_t count) const {
   const std::size_t start = kept_.size() > count ? kept_.size() - count : 0;
-  return {kept_.begin() + static_cast<std::ptrdiff_t>(start), kept_.end()};
+  std::vector<std::string> lines;
+  lines.reserve(kept_.size() - start);
+  for (std::size_t i = start; i < kept_.size(); ++i) lines.push_back(kept_[i].text);
+  return lines;
+}
+
+std::vector<PaperLine> PaperRoll::linesAfter(std::uint64_t after, std::size_t limit) const {
+  auto from = firstAbove(kept_, after, [](const PaperLine& line) { return line.number; });
+  std::vector<PaperLine> lines;
+  for (; from != kept_.end() && lines.size() < limit; ++from) lines.push_back(*from);
+  return lines;
+}
+
+const PaperLine* PaperRoll::line(std::uint64_t number) const {
+  if (kept_.empty() || number < kept_.front().number || number > kept_.back().number) {
+    return nullptr;
+  }
+  return &kept_[static_cast<std::size_t>(number - kept_.front().number)];
+}
+
+std::vector<PaperDocument> PaperRoll::documentsAfter(std::uint64_t after, std::size_t limit) const {
+  auto from =
+      firstAbove(documents_, after, [](const PaperDocument& document) { return document.id; });
+  std::vector<PaperDocument> documents;
+  for (; from != documents_.end() && documents.size() < limit; ++from) {
+    documents.push_back(*from);
+  }
+  return documents;
+}
+
+const PaperDocument* PaperRoll::document(std::uint64_t id) const {
+  if (documents_.empty() || id < documents_.front().id || id > documents_.back().id) {
+    return nullptr;
+  }
+  return &documents_[static_cast<std::size_t>(id - documents_.front().id)];
 }
 
 }  // namespace tavo_sim

@@ -1,5 +1,7 @@
 #include "core/printer_model.h"
 
+#include <chrono>
+
 #include "core/answers.h"
 #include "core/printer_errors.h"
 #include "core/printout.h"
@@ -30,21 +32,33 @@ Bytes PrinterModel::feed(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+std::int64_t wallClockMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 void PrinterModel::handleEvent(const StreamEvent& event, Bytes& out) {
+  const bool status = event.kind == StreamEvent::Kind::StatusRequest;
+  Exchange exchange;
+  exchange.timeMs = wallClockMs();
+  exchange.kind = status ? Exchange::Kind::Status : Exchange::Kind::Frame;
+  exchange.request = status ? std::string(1, event.statusByte) : event.content;
+  const std::size_t answerStart = out.size();
   // A silent printer is a switched-off one: it neither answers nor acts.
   if (faults_.silent) {
-    if (trace_) {
-      const bool status = event.kind == StreamEvent::Kind::StatusRequest;
-      trace_("silent, ignored " +
-             escapeForLog(status ? std::string(1, event.statusByte) : event.content));
-    }
-    return;
-  }
-  if (event.kind == StreamEvent::Kind::StatusRequest) {
+    if (trace_) trace_("silent, ignored " + escapeForLog(exchange.request));
+    exchange.result = Exchange::Result::Ignored;
+  } else if (status) {
     answerStatusRequest(event.statusByte, out);
   } else {
-    handleFrame(event.content, out);
+    handleFrame(event.content, out, exchange);
   }
+  exchange.answer = out.substr(answerStart);
+  exchanges_.add(std::move(exchange));
 }
 
 void PrinterModel::answerStatusRequest(char request, Bytes& out) {
@@ -63,12 +77,46 @@ void PrinterModel::answerStatusRequest(char request, Bytes& out) {
   }
 }
 
-void PrinterModel::handleFrame(const Bytes& content, Bytes& out) {
+namespace {
+
+Exchange::Checksum checksumOf(const Frame& frame) {
+  if (frame.checksumWrong) return Exchange::Checksum::Wrong;
+  return frame.checksumPresent ? Exchange::Checksum::Correct : Exchange::Checksum::None;
+}
+
+Exchange::Result resultOf(const Outcome& outcome) {
+  switch (outcome.kind) {
+    case Outcome::Kind::Executed:
+      return Exchange::Result::Executed;
+    case Outcome::Kind::Failed:
+      return Exchange::Result::Failed;
+    case Outcome::Kind::Answered:
+      break;
+  }
+  return Exchange::Result::Answered;
+}
+
+}  // namespace
+
+// The lines the frame prints, its refusal note included, name the exchange
+// that printed them.
+void PrinterModel::handleFrame(const Bytes& content, Bytes& out, Exchange& exchange) {
   const Frame frame = handlers_.split(content);
   const HandlerEntry* entry = handlers_.find(frame.mnemonic);
   HandlerContext context(state_, paper_, faults_, identity_);
+  const std::size_t linesBefore = paper_.linesPrinted();
+  paper_.setSource(exchanges_.nextNumber());
   const Outcome outcome = runFrame(frame, entry, context);
   recordOutcome(frame, outcome);
+  paper_.setSource(0);
+  exchange.mnemonic = frame.mnemonic;
+  exchange.checksum = checksumOf(frame);
+  exchange.result = resultOf(outcome);
+  exchange.errorNumber = outcome.errorNumber;
+  if (paper_.linesPrinted() > linesBefore) {
+    exchange.firstLine = linesBefore + 1;
+    exchange.lastLine = paper_.linesPrinted();
+  }
   Bytes answer;
   for (const Bytes& answerContent : context.answers()) {
     emitPrefix(false, answer);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/exchange_log.h"
 #include "core/faults.h"
 #include "core/frame_parser.h"
 #include "core/handler_table.h"
@@ -32,11 +33,15 @@ class PrinterModel {
   void resetState() {
     state_ = PrinterState{};
     paper_.takeJournal();
+    paper_.abandonDocument();
   }
 
   PrinterState& state() { return state_; }
   const PrinterState& state() const { return state_; }
+  // What the printer received and answered; a reset does not clear it.
+  const ExchangeLog& exchanges() const { return exchanges_; }
   PrinterIdentity& identity() { return identity_; }
+  const PrinterIdentity& identity() const { return identity_; }
   HandlerTable& handlers() { return handlers_; }
 
   // Called with a readable line for every frame and status request handled.
@@ -45,7 +50,7 @@ class PrinterModel {
  private:
   void handleEvent(const StreamEvent& event, Bytes& out);
   void answerStatusRequest(char request, Bytes& out);
-  void handleFrame(const Bytes& content, Bytes& out);
+  void handleFrame(const Bytes& content, Bytes& out, Exchange& exchange);
   Outcome runFrame(const Frame& frame, const HandlerEntry* entry, HandlerContext& context);
   bool isFailNextTarget(const Frame& frame, const HandlerEntry* entry);
   void recordOutcome(const Frame& frame, const Outcome& outcome);
@@ -61,6 +66,7 @@ class PrinterModel {
   PrinterState state_;
   HandlerTable handlers_;
   FrameParser parser_;
+  ExchangeLog exchanges_;
   std::uint32_t garbageSeed_ = 0x2545F491u;
   std::function<void(const std::string&)> trace_;
 };

@@ -19,8 +19,7 @@ constexpr const char* kLoopback = "127.0.0.1";
 
 }  // namespace
 
-SimServer::SimServer(PrinterModel& model, Faults& faults, ControlInterpreter& control)
-    : model_(model), faults_(faults), control_(control) {}
+SimServer::SimServer(SharedPrinter& printer) : printer_(printer) {}
 
 SimServer::~SimServer() {
   closeHandle(client_);
@@ -73,56 +72,68 @@ void SimServer::pollOnce() {
   const Handle printer = printerHandle();
   if (printer != kNoHandle) add(printer, printerIsDevice(), outputDue());
   if (controlListener_ != kNoHandle) add(controlListener_, false, false);
-  const std::size_t firstControl = entries.size();
   for (const ControlClient& client : controlClients_) add(client.socket, false, false);
 
   waitForEvents(entries, pollTimeout());
 
+  const bool anyReadable = std::any_of(entries.begin(), entries.end(),
+                                       [](const WaitEntry& entry) { return entry.readable; });
+  if (!anyReadable && !outputDue()) return;
+  printer_.change([&](Parts& parts) { handleEvents(parts, entries, printer != kNoHandle); });
+}
+
+// The entries in the order pollOnce put them in: the printer's listener,
+// the printer's connection, the control listener, the control clients.
+void SimServer::handleEvents(Parts& parts, const std::vector<WaitEntry>& entries,
+                             bool printerWasOpen) {
   std::size_t at = 0;
   bool replaced = false;
-  if (printerListener_ != kNoHandle && entries[at++].readable) replaced = acceptPrinterClient();
-  if (printer != kNoHandle) {
+  if (printerListener_ != kNoHandle && entries[at++].readable)
+    replaced = acceptPrinterClient(parts);
+  if (printerWasOpen) {
     // After a new client took over, the old connection is gone.
-    if (entries[at++].readable && !replaced) readPrinterInput();
+    if (entries[at++].readable && !replaced) readPrinterInput(parts);
   }
-  sendPendingOutput();
+  sendPendingOutput(parts);
   if (controlListener_ != kNoHandle && entries[at++].readable) acceptControlClient();
+  const std::size_t firstControl = at;
   // From the back, so that closing a client does not move the ones still
   // to be looked at.
   for (std::size_t i = entries.size(); i > firstControl; --i) {
-    if (entries[i - 1].readable) readControlClient(i - 1 - firstControl);
+    if (entries[i - 1].readable) readControlClient(parts, i - 1 - firstControl);
   }
 }
 
 // The newest connection wins: a client that went away without closing (or
 // whose close is still on its way) must not lock the printer up.
-bool SimServer::acceptPrinterClient() {
+bool SimServer::acceptPrinterClient(Parts& parts) {
   const Handle client = acceptPrinterConnection(printerListener_);
   if (client == kNoHandle) return false;
   const bool replacing = client_ != kNoHandle;
-  if (replacing) closeClient();
+  if (replacing) closeClient(parts);
   client_ = client;
   return replacing;
 }
 
-void SimServer::readPrinterInput() {
+void SimServer::readPrinterInput(Parts& parts) {
   char buffer[4096];
   const Handle handle = printerHandle();
   const long got = printerIsDevice() ? readDevice(handle, buffer, sizeof buffer)
                                      : receiveSome(handle, buffer, sizeof buffer);
   if (got > 0) {
-    queueAnswer(model_.feed(std::string_view(buffer, static_cast<std::size_t>(got))));
+    queueAnswer(parts.faults,
+                parts.model.feed(std::string_view(buffer, static_cast<std::size_t>(got))));
     return;
   }
   // A pseudo-terminal has no end of connection; only a socket is closed.
-  if (got != kWouldBlock && !printerIsDevice()) closeClient();
+  if (got != kWouldBlock && !printerIsDevice()) closeClient(parts);
 }
 
-void SimServer::queueAnswer(const Bytes& bytes) {
+void SimServer::queueAnswer(const Faults& faults, const Bytes& bytes) {
   if (bytes.empty()) return;
   if (pendingOutput_.empty()) {
     nextByteAt_ =
-        Clock::now() + std::chrono::milliseconds(faults_.answerDelayMs + faults_.delayPerByteMs);
+        Clock::now() + std::chrono::milliseconds(faults.answerDelayMs + faults.delayPerByteMs);
   }
   if (pendingOutput_.size() + bytes.size() > kMaxPendingOutput) pendingOutput_.clear();
   pendingOutput_ += bytes;
@@ -130,41 +141,42 @@ void SimServer::queueAnswer(const Bytes& bytes) {
 
 // Sends what is due: everything at once, or one byte per delay; a pending
 // drop-after cuts the answer once its byte count is reached.
-void SimServer::sendPendingOutput() {
+void SimServer::sendPendingOutput(Parts& parts) {
+  Faults& faults = parts.faults;
   const Handle handle = printerHandle();
   if (handle == kNoHandle || !outputDue()) return;
-  if (faults_.dropAfterBytes && *faults_.dropAfterBytes <= 0) {
-    dropConnection();
+  if (faults.dropAfterBytes && *faults.dropAfterBytes <= 0) {
+    dropConnection(parts);
     return;
   }
-  std::size_t chunk = faults_.delayPerByteMs > 0 ? 1 : pendingOutput_.size();
-  if (faults_.dropAfterBytes)
-    chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(*faults_.dropAfterBytes));
+  std::size_t chunk = faults.delayPerByteMs > 0 ? 1 : pendingOutput_.size();
+  if (faults.dropAfterBytes)
+    chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(*faults.dropAfterBytes));
   const long sent = printerIsDevice() ? writeDevice(handle, pendingOutput_.data(), chunk)
                                       : sendSome(handle, pendingOutput_.data(), chunk);
   if (sent <= 0) {
-    if (sent == kIoFailed && !printerIsDevice()) closeClient();
+    if (sent == kIoFailed && !printerIsDevice()) closeClient(parts);
     return;
   }
   pendingOutput_.erase(0, static_cast<std::size_t>(sent));
-  nextByteAt_ = Clock::now() + std::chrono::milliseconds(faults_.delayPerByteMs);
-  if (faults_.dropAfterBytes) {
-    *faults_.dropAfterBytes -= sent;
-    if (*faults_.dropAfterBytes <= 0) dropConnection();
+  nextByteAt_ = Clock::now() + std::chrono::milliseconds(faults.delayPerByteMs);
+  if (faults.dropAfterBytes) {
+    *faults.dropAfterBytes -= sent;
+    if (*faults.dropAfterBytes <= 0) dropConnection(parts);
   }
 }
 
-void SimServer::closeClient() {
+void SimServer::closeClient(Parts& parts) {
   pendingOutput_.clear();
-  model_.connectionClosed();
+  parts.model.connectionClosed();
   closeHandle(client_);
 }
 
 // The drop-after fault: the socket is closed and the answer not yet sent is
 // lost. On a pseudo-terminal only the answer is lost.
-void SimServer::dropConnection() {
-  faults_.dropAfterBytes.reset();
-  closeClient();
+void SimServer::dropConnection(Parts& parts) {
+  parts.faults.dropAfterBytes.reset();
+  closeClient(parts);
 }
 
 // Replies are one short line; a client that does not read them for a
@@ -175,7 +187,7 @@ void SimServer::acceptControlClient() {
   controlClients_.push_back({client, {}});
 }
 
-void SimServer::readControlClient(std::size_t index) {
+void SimServer::readControlClient(Parts& parts, std::size_t index) {
   ControlClient& client = controlClients_[index];
   char buffer[1024];
   const long got = receiveSome(client.socket, buffer, sizeof buffer);
@@ -188,7 +200,7 @@ void SimServer::readControlClient(std::size_t index) {
   std::size_t lineEnd;
   while (!quit_ && (lineEnd = client.pending.find('\n')) != std::string::npos) {
     const ControlReply reply =
-        control_.execute(std::string_view(client.pending).substr(0, lineEnd));
+        parts.control.execute(std::string_view(client.pending).substr(0, lineEnd));
     client.pending.erase(0, lineEnd + 1);
     sendAll(client.socket, reply.text + "\n");
     quit_ = reply.quit;

@@ -2,7 +2,8 @@
 // The virtual printer on a real connection: one printer client at a time
 // over TCP (a new connection replaces the current one) or over a
 // pseudo-terminal, plus any number of control clients. One thread and one
-// wait loop serve them all, so the printer model and the faults need no lock.
+// wait loop serve them all; it holds the printer's lock whenever it touches
+// the printer, which the web view's threads share.
 
 #include <atomic>
 #include <chrono>
@@ -14,12 +15,13 @@
 #include "core/faults.h"
 #include "core/net.h"
 #include "core/printer_model.h"
+#include "core/shared_printer.h"
 
 namespace tavo_sim {
 
 class SimServer {
  public:
-  SimServer(PrinterModel& model, Faults& faults, ControlInterpreter& control);
+  explicit SimServer(SharedPrinter& printer);
   ~SimServer();
   SimServer(const SimServer&) = delete;
   SimServer& operator=(const SimServer&) = delete;
@@ -57,21 +59,22 @@ class SimServer {
   std::chrono::microseconds pollTimeout() const;
   bool outputDue() const;
   void pollOnce();
+  // What touches the printer takes its parts, which only the lock gives.
+  using Parts = SharedPrinter::Parts;
+  void handleEvents(Parts& parts, const std::vector<WaitEntry>& entries, bool printerWasOpen);
 
-  bool acceptPrinterClient();
-  void readPrinterInput();
-  void queueAnswer(const Bytes& bytes);
-  void sendPendingOutput();
-  void closeClient();
-  void dropConnection();
+  bool acceptPrinterClient(Parts& parts);
+  void readPrinterInput(Parts& parts);
+  void queueAnswer(const Faults& faults, const Bytes& bytes);
+  void sendPendingOutput(Parts& parts);
+  void closeClient(Parts& parts);
+  void dropConnection(Parts& parts);
 
   void acceptControlClient();
-  void readControlClient(std::size_t index);
+  void readControlClient(Parts& parts, std::size_t index);
   void closeControlClient(std::size_t index);
 
-  PrinterModel& model_;
-  Faults& faults_;
-  ControlInterpreter& control_;
+  SharedPrinter& printer_;
 
   Handle printerListener_ = kNoHandle;
   Handle client_ = kNoHandle;

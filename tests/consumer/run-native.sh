@@ -2,13 +2,15 @@
 # Builds the consumer program the way a POS developer would and runs it
 # against the virtual printer:
 #   find_package      the CMake project here, against the installed prefix
+#   find_package_static  the same, linking libtavo.a (tavo::tavo_static)
 #   pkg-config        one compiler call with `pkg-config --cflags --libs tavo`
 #   add_subdirectory  the CMake project here, with tavo's sources inside it
 #   FetchContent      the CMake project here, fetching tavo from its git
 #                     repository (SOURCE_DIR) at the commit of its tracked
 #                     files as they stand; exits 77 (skipped) outside git
 # It checks that the program loads the library it was built against (the
-# installed libtavo.so.1, or the one its own build made).
+# installed libtavo.so.1, or the one its own build made), or none when it
+# has tavo inside.
 #   run-native.sh MODE SOURCE_DIR WORK_DIR PREFIX LIBDIR C_COMPILER CXX_COMPILER GENERATOR VERSION
 set -u
 mode=$1
@@ -36,6 +38,12 @@ case "$mode" in
     program=$work/consumer
     sim=$prefix/bin/tavo-sim
     library_dir=$libdir
+    ;;
+  find_package_static)
+    configure -DCMAKE_PREFIX_PATH="$prefix" -DTAVO_CONSUMER_STATIC=ON
+    program=$work/consumer
+    sim=$prefix/bin/tavo-sim
+    library_dir=
     ;;
   pkg-config)
     PKG_CONFIG_PATH=$libdir/pkgconfig
@@ -74,10 +82,16 @@ case "$mode" in
     ;;
 esac
 
-loaded=$(ldd "$program" | sed -n 's/^[[:space:]]*libtavo\.so\.1 => \([^ ]*\) .*/\1/p')
-expected=$library_dir/libtavo.so.1
-if [ -z "$loaded" ] || [ "$(readlink -f "$loaded")" != "$(readlink -f "$expected")" ]; then
-  echo "the consumer loads '$loaded', not $expected"
+if [ -n "$library_dir" ]; then
+  loaded=$(ldd "$program" | sed -n 's/^[[:space:]]*libtavo\.so\.1 => \([^ ]*\) .*/\1/p')
+  expected=$library_dir/libtavo.so.1
+  if [ -z "$loaded" ] || [ "$(readlink -f "$loaded")" != "$(readlink -f "$expected")" ]; then
+    echo "the consumer loads '$loaded', not $expected"
+    ldd "$program"
+    exit 1
+  fi
+elif ldd "$program" | grep -q libtavo; then
+  echo "the consumer linked with libtavo.a still loads a libtavo"
   ldd "$program"
   exit 1
 fi

@@ -14,6 +14,6 @@ for file in bin/tavo.dll lib/libtavo.dll.a lib/tavo.def include/tavo.h README.md
 done
 if [ "$msvc_library" = yes ] && [ ! -f "$top/lib/tavo.lib" ]; then missing="$missing lib/tavo.lib"; fi
 [ -z "$missing" ] || { echo "FAIL: the archive lacks$missing"; exit 1; }
-extra=$(cd "$top" && find . -name '*test*' -o -name '*gtest*' -o -name '*gmock*' -o -name 'tavo_core*' \
-  -o -name '*.so*')
+extra=$(cd "$top" && find . \( -name '*test*' ! -name '*.md' \) -o -name '*gtest*' -o -name '*gmock*' \
+  -o -name 'tavo_core*' -o -name '*.so*')
 [ -z "$extra" ] || { echo "FAIL: the archive holds what users do not get: $extra"; exit 1; }

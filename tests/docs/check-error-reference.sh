@@ -1,7 +1,8 @@
 #!/bin/sh
 # docs/errors.md must be what the generator prints from the library's
 # message table, its notes and tavo.h, and the generator must refuse a
-# header that takes away a code its notes name or a reason's comment.
+# header that takes away a code its notes name, its reasons or a reason's
+# comment, or gives two reasons one number.
 #   check-error-reference.sh GENERATOR SOURCE_DIR
 set -u
 generator=$1
@@ -39,13 +40,12 @@ refuses "no code the advice on 1002 names" '/^#define TAVO_CODE_RECEIPT_CANCEL /
   "error 1002 names TAVO_CODE_RECEIPT_CANCEL, which tavo.h does not define"
 refuses "no code the introduction names" '/^#define TAVO_CODE_ERROR_READ /d' \
   "the introduction names TAVO_CODE_ERROR_READ, which tavo.h does not define"
-if grep -q '^#define TAVO_REASON_NONE ' "$source/include/tavo.h"; then
-  refuses "a reason without its comment" \
-    '/tavo_init was never called: there is no device/d' \
-    "TAVO_REASON_NO_DEVICE (1) has no comment above its #define"
-  refuses "two reasons of one number" 's/^#define TAVO_REASON_NO_CONNECTION 2$/#define TAVO_REASON_NO_CONNECTION 1/' \
-    "TAVO_REASON_NO_CONNECTION (1) shares its number with another reason"
-fi
+refuses "no reason" '/^#define TAVO_REASON_/d' "tavo.h defines no TAVO_REASON_* constant"
+refuses "a reason without its comment" '/tavo_init was never called: there is no device/d' \
+  "TAVO_REASON_NO_DEVICE (1) has no comment above its #define"
+refuses "two reasons of one number" \
+  's/^#define TAVO_REASON_NO_CONNECTION 2$/#define TAVO_REASON_NO_CONNECTION 1/' \
+  "TAVO_REASON_NO_CONNECTION (1) shares its number with another reason"
 
 [ "$failed" = 0 ] && echo "docs/errors.md is up to date"
 exit "$failed"

@@ -17,10 +17,6 @@ heading of the Markdown page it leads to. Anchors are made from headings as
 GitHub makes them: the heading's text lowercased, everything but letters,
 digits, '_', '-' and blanks dropped, blanks turned into '-', and "-1", "-2",
 ... added to the second, third, ... heading of the same anchor.
-
-For an installed tree whose README links pages of docs/ that were not
-installed, it exits with 77 (the test is then reported as skipped) and says
-which links are broken: the install rules do not install docs/ yet.
 """
 import os
 import re
@@ -29,8 +25,6 @@ import tempfile
 import unicodedata
 import urllib.parse
 import zipfile
-
-SKIPPED = 77
 
 FENCE = re.compile(r"^ {0,3}(`{3,}|~{3,})")
 ATX_HEADING = re.compile(r"^ {0,3}(#{1,6})[ \t]+(.*?)(?:[ \t]+#+)?[ \t]*$")
@@ -184,12 +178,7 @@ def check_installed(root):
     if not pages:
         print("no pages under " + root)
         return 1
-    result = check(root, pages)
-    if result != 0 and not os.path.isfile(os.path.join(root, "docs", "README.md")):
-        print("SKIPPED: the pages of docs/ are not installed beside the README in " + root +
-              ", so the links above cannot work there yet")
-        return SKIPPED
-    return result
+    return check(root, pages)
 
 
 def check_archive(archive):

@@ -21,9 +21,11 @@ int32_t portFromEnvironment(const char* name) {
 
 int32_t simPort() { return portFromEnvironment("TAVO_SIM_PORT"); }
 
-SimControl::SimControl() : socket_(net::kInvalidSocket) {
+SimControl::SimControl() : SimControl("TAVO_SIM_CONTROL_PORT") {}
+
+SimControl::SimControl(const char* portVariable) : socket_(net::kInvalidSocket) {
   net::startup();
-  const int32_t port = portFromEnvironment("TAVO_SIM_CONTROL_PORT");
+  const int32_t port = portFromEnvironment(portVariable);
   if (port == 0) return;
   socket_ = net::createTcpSocket();
   if (socket_ != net::kInvalidSocket &&

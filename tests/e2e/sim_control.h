@@ -14,6 +14,8 @@ int32_t simPort();
 class SimControl {
  public:
   SimControl();
+  // The control channel whose TCP port the environment variable names.
+  explicit SimControl(const char* portVariable);
   ~SimControl();
   SimControl(const SimControl&) = delete;
   SimControl& operator=(const SimControl&) = delete;

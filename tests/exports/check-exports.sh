@@ -33,7 +33,8 @@ else
     esac
   done
   strings -el "$library" | grep -qx "TAVOLK DLL" || fail "no version resource naming TAVOLK DLL"
-  strings -el "$library" | grep -qx "1.400" || fail "no version resource 1.400"
+  # The version's value is checked by tests/packaging/check-dll-version.py.
+  strings -el "$library" | grep -qxE "[0-9]+\.[0-9]+\.[0-9]+" || fail "no version resource MAJOR.MINOR.PATCH"
 fi
 
 if [ "$exported" != "$expected" ]; then

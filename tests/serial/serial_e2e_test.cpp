@@ -19,6 +19,7 @@
 
 #include "e2e/receipt_records.h"
 #include "e2e/sim_control.h"
+#include "e2e/two_threads.h"
 #include "support/bitmap_file.h"
 #include "tavo.h"
 
@@ -276,6 +277,21 @@ TEST_P(SerialVirtualPrinter, UploadsAFileInCheckedPieces) {
   std::strncpy(record.path, path.c_str(), sizeof record.path - 1);
   EXPECT_EQ(tavo_ioctrl(TAVO_CODE_FILE_UPLOAD, &record, 0, 0), TAVO_OK);
   EXPECT_EQ(control.command("files").rfind("DANE.BIN=2500:", 0), 0u);
+}
+
+// Two threads of one till on one serial line: verified receipts on one,
+// status and identification queries on the other.
+TEST_P(SerialVirtualPrinter, SalesAndStatusPollingFromTwoThreadsTakeTurns) {
+  ASSERT_EQ(control.command("set-totals 5000 0"), "ok");
+  ASSERT_EQ(open(), 1);
+  constexpr int kReceipts = 20;
+  const tavo::e2e::TwoThreadRun run = tavo::e2e::runSalesBesideStatusPolling(kReceipts, "TAVO SIM");
+  for (const std::string& problem : run.problems) ADD_FAILURE() << problem;
+  EXPECT_EQ(run.receiptsBooked, kReceipts);
+  EXPECT_GT(run.statusReads, 0);
+  int64_t booked = 0;
+  for (int n = 0; n < kReceipts; ++n) booked += 100 + n % 7 + 250;
+  EXPECT_EQ(control.command("totals"), "receipt=" + std::to_string(5000 + booked) + " invoice=0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Serial, SerialVirtualPrinter, ::testing::Values(0, 1),

@@ -2408,8 +2408,10 @@ FUNCTIONS = (
     #   tag, and TAVO_CODE_DLE_READ and _ENQ_READ when bytes came but no
     #   status byte (the record then keeps what it held). An answer cut short
     #   is never a success (see "Answers" above).
-    #   Device:  not needed; nothing is sent. Threads: the reason belongs to
-    #            the process, like the last-error record.
+    #   Device:  not needed; nothing is sent. Threads: each thread has a
+    #            reason of its own, that of its own most recent call (another
+    #            thread's calls do not change it), while the last-error record
+    #            belongs to the whole process.
     ("tavo_get_last_reason", c_int32, (POINTER(LastReason),)),
     # tavo_save_verification - take the amount check's state out of the library.
     #   state         receives what TAVO_CODE_VERIFY_AMOUNTS compares.

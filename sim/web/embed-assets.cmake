@@ -1,0 +1,40 @@
+# Writes OUT, a C++ file that holds the page's files (FILES, a list of
+# paths in the folder DIR) as byte arrays and a table that findWebAsset
+# looks them up in. Byte arrays, not string literals: any byte is fine and
+# no compiler limit on the length of a literal applies.
+#   cmake -DDIR=... -DFILES="index.html;page.js" -DOUT=... -P embed-assets.cmake
+set(body "// Made by sim/web/embed-assets.cmake from sim/web/page/; do not edit.\n")
+string(APPEND body "#include \"web/web_assets.h\"\n\nnamespace tavo_sim {\n\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(file IN LISTS FILES)
+  file(READ "${DIR}/${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  # Twelve bytes a line.
+  string(REGEX REPLACE "(........................)" "\\1\n    " bytes "${hex}")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${bytes}")
+  if(file MATCHES "[.]html$")
+    set(type "text/html; charset=utf-8")
+  elseif(file MATCHES "[.]js$")
+    set(type "text/javascript; charset=utf-8")
+  elseif(file MATCHES "[.]css$")
+    set(type "text/css; charset=utf-8")
+  elseif(file MATCHES "[.]svg$")
+    set(type "image/svg+xml")
+  else()
+    set(type "application/octet-stream")
+  endif()
+  string(APPEND body "const char kAsset${index}[] = {\n    ${bytes}'\\0'};\n\n")
+  string(APPEND table "    {\"/${file}\", \"${type}\", kAsset${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "const WebAsset kAssets[] = {\n${table}};\n\n}  // namespace\n\n")
+string(APPEND body "const WebAsset* findWebAsset(const std::string& path) {\n")
+string(APPEND body "  for (const WebAsset& asset : kAssets) {\n")
+string(APPEND body "    if (path == asset.path) return &asset;\n  }\n  return nullptr;\n}\n\n")
+string(APPEND body "}  // namespace tavo_sim\n")
+# Written only when it differs, so that an unchanged page compiles nothing.
+file(WRITE "${OUT}.new" "${body}")
+configure_file("${OUT}.new" "${OUT}" COPYONLY)
+file(REMOVE "${OUT}.new")
