@@ -101,13 +101,6 @@ constexpr uint64_t kNominalBaud = 9600;
 // Room for the line's own pace: twice what the bytes need.
 constexpr uint64_t kLinePaceRoom = 2;
 
-uint64_t answerBoundMs(const OnlineFDev& device, uint64_t bytes) {
-  const int32_t baud = device.transport->lineBaudRate();
-  const uint64_t bitsPerSecond = baud > 0 ? static_cast<uint64_t>(baud) : kNominalBaud;
-  const uint64_t lineMs = bytes * kBitsPerCharacter * 1000 / bitsPerSecond;
-  return kAnswerPauses * timeoutOf(device) + kLinePaceRoom * lineMs;
-}
-
 // Why the reading of an answer stopped.
 enum class Stop { frameEnd, timedOut, closed, endlessLine, tooSlow };
 
@@ -239,6 +232,13 @@ void concludeAnswer(OnlineFDev& device, const AnswerProgress& progress, Stop sto
 }
 
 }  // namespace
+
+uint64_t answerBoundMs(const OnlineFDev& device, uint64_t bytes) {
+  const int32_t baud = device.transport ? device.transport->lineBaudRate() : 0;
+  const uint64_t bitsPerSecond = baud > 0 ? static_cast<uint64_t>(baud) : kNominalBaud;
+  const uint64_t lineMs = bytes * kBitsPerCharacter * 1000 / bitsPerSecond;
+  return kAnswerPauses * timeoutOf(device) + kLinePaceRoom * lineMs;
+}
 
 std::string& beginFrame(OnlineFDev& device) {
   device.requestBuffer.clear();

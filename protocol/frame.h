@@ -25,6 +25,11 @@ constexpr size_t kMaxAnswerBytes = 1024 * 1024;
 // this many dropped bytes, even if it never pauses for the time-out.
 constexpr size_t kMaxDroppedAnswerBytes = 16 * kMaxAnswerBytes;
 
+// How long an answer of `bytes` bytes may take from its first byte before
+// it counts as too long: twice what the bytes need on the device's line
+// plus 60 answer time-outs (see frame.cpp for the figures and why).
+uint64_t answerBoundMs(const OnlineFDev& device, uint64_t bytes);
+
 std::string& beginFrame(OnlineFDev& device);
 std::string& endFrame(OnlineFDev& device, int32_t withChecksum);
 std::string& frameChecksum(OnlineFDev& device);

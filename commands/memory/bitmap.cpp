@@ -77,10 +77,10 @@ int32_t readInfoHeader(const uint8_t* file, size_t size, BitmapHeader& header, s
   if (planes != 1 || bitsPerPixel != 1 || compression != 0 ||
       (coloursUsed != 0 && coloursUsed != 2)) {
     return refuse(kBitmapUnsupported, why,
-                  "not a one-bit uncompressed bitmap (" + std::to_string(bitsPerPixel) +
-                      " bits per pixel, compression " + std::to_string(compression) + ", " +
-                      std::to_string(coloursUsed) + " colours, " + std::to_string(planes) +
-                      " planes)");
+                  "not a one-bit uncompressed bitmap (bits per pixel " +
+                      std::to_string(bitsPerPixel) + ", compression " +
+                      std::to_string(compression) + ", colours " + std::to_string(coloursUsed) +
+                      ", planes " + std::to_string(planes) + ")");
   }
   // A top-down file's negative height becomes a huge one here, which the
   // size check then refuses.
