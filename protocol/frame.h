@@ -1,9 +1,10 @@
 #pragma once
 // Request frames ESC 'P' ... [checksum] ESC '\' and the exchange with the
 // printer: one request at a time, answers read up to their first '\' with a
-// time-out on the gap between bytes. Between bytes the engine waits on the
-// transport's input itself, never on a clock, and takes what the transport
-// already holds in blocks.
+// time-out on the gap between bytes and a bound on the whole answer, in
+// bytes and in time. Between bytes the engine waits on the transport's
+// input itself, never on a clock, and takes what the transport already
+// holds in blocks.
 #include <cstddef>
 #include <cstdint>
 #include <string>
