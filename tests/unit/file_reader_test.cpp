@@ -10,7 +10,7 @@
 #include "platform/filesystem_reader.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/log_files.h"
-#include "tests/support/special_files.h"
+#include "tests/unit/special_files.h"
 
 namespace tavo {
 namespace testing {

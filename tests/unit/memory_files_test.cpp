@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/special_files.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"
+#include "tests/unit/special_files.h"
 
 namespace tavo {
 namespace testing {

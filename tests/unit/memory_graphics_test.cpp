@@ -12,9 +12,9 @@
 #include "commands/memory/bitmap.h"
 #include "commands/memory/graphics.h"
 #include "tests/support/bitmap_file.h"
-#include "tests/support/special_files.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"
+#include "tests/unit/special_files.h"
 
 namespace tavo {
 namespace testing {
