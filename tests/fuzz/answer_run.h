@@ -55,10 +55,18 @@ struct ReaderRun {
   size_t unread = 0;
 };
 
+// The log's lines for every byte cost some 50 microseconds a byte under the
+// sanitizers (a quarter-megabyte e-document would take 13 s); a longer
+// stream is read with the log silenced by the reader instead.
+constexpr size_t kEveryByteLogLimit = 16 * 1024;
+
 inline ReaderRun runReader(const AnswerCase& answer, const std::string& stream,
                            const LineChoice& choice) {
-  FuzzLine* line = installLine(
-      std::make_unique<FuzzLine>(stream, choice.receives, choice.closesAtEnd), choice.logMode);
+  const LogMode logMode = choice.logMode == LogMode::everyByte && stream.size() > kEveryByteLogLimit
+                              ? LogMode::silencedByTheReader
+                              : choice.logMode;
+  FuzzLine* line =
+      installLine(std::make_unique<FuzzLine>(stream, choice.receives, choice.closesAtEnd), logMode);
   ReaderRun run;
   run.record = answer.given;
   run.result = tavo_ioctrl(answer.code, run.record.data(), 0, 0);

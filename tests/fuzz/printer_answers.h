@@ -75,34 +75,10 @@ std::unique_ptr<Record> markedRecord() {
   return record;
 }
 
-inline bool excludedFrom(char byte, const char* separators) {
-  return byte == '\0' || byte == '\x1b' || byte == '\\' || std::strchr(separators, byte) != nullptr;
-}
-
-// A text the printer may send in a field that ends at one of `separators`:
-// at most `longest` bytes. A first byte below 0xF0 is the length, the text
-// follows; from 0xF0 on the text is long, its length in that byte's low
-// bits and the next word, made of a piece (a length byte and its bytes)
-// said again and again. A byte the field cannot carry becomes '#' or 'Z',
-// so that "#Z" comes easily.
+// A text the printer may send in a field that ends at one of `separators`,
+// at most `longest` bytes (FuzzInput::text).
 inline std::string answerText(FuzzInput& input, const char* separators, size_t longest) {
-  const uint8_t head = input.byte();
-  std::string text;
-  if (head < 0xF0) {
-    text = input.bytes(head);
-  } else {
-    const size_t length = (static_cast<size_t>(head & 0x0F) << 16) | input.word();
-    std::string piece = input.bytes(input.byte());
-    if (piece.empty()) piece = "#Z";
-    text.reserve(length);
-    while (text.size() < length) text += piece;
-    text.resize(length);
-  }
-  if (text.size() > longest) text.resize(longest);
-  for (char& byte : text) {
-    if (excludedFrom(byte, separators)) byte = (static_cast<uint8_t>(byte) & 1) ? 'Z' : '#';
-  }
-  return text;
+  return input.text(longest, std::string("\0\x1b\\", 3) + separators);
 }
 
 inline int32_t anyInt32(FuzzInput& input) {
