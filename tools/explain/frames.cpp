@@ -489,6 +489,7 @@ StatusByte explainDle(const std::string& answer) {
   tavo::readDle(scratch.device, status);
   StatusByte result;
   result.valid = status.statusValid == 1;
+  result.ready = status.IsOnline == 1 && status.isPaperOut == 0 && status.isPrinterErr == 0;
   if (result.valid) {
     result.text = std::string(status.IsOnline ? "online" : "OFFLINE") +
                   (status.isPaperOut ? ", OUT OF PAPER" : ", paper ok") +
