@@ -1,6 +1,7 @@
 #include "documents.h"
 
 #include <memory>
+#include <optional>
 
 #include "receipt_file.h"
 #include "state_file.h"
@@ -78,7 +79,9 @@ CliError verdictError(Verdict verdict, int exitCode, const std::string& message)
   return error;
 }
 
-json amountOrNull(int64_t grosze) { return grosze < 0 ? json(nullptr) : json(formatAmount(grosze)); }
+json amountOrNull(int64_t grosze) {
+  return grosze < 0 ? json(nullptr) : json(formatAmount(grosze));
+}
 
 // The totals of an amount check's outcome, for --json.
 json totalsOf(const LastReason& reason) {
@@ -100,6 +103,31 @@ int openDocument(Printer& printer) {
     return kNotAsked;
   }
   return status.number1;
+}
+
+// Cancels the open receipt or invoice: nothing when the printer shows none
+// open afterwards, else the failure. The extended status decides: a
+// printer out of paper may cancel it and still fail the status check.
+std::optional<CliError> cancelOpenReceipt(Printer& printer) {
+  ReceiptCancel cancel{};
+  const int32_t result = printer.ioctrl(TAVO_CODE_RECEIPT_CANCEL, &cancel, kChecked);
+  std::optional<CliError> failed;
+  if (result != TAVO_OK || isLineReason(printer.reason().reason)) {
+    failed = printer.failure("cancel", result);
+    if (failed->exitCode == kNoConnection) return failed;
+  }
+  int open = kNotAsked;
+  try {
+    open = openDocument(printer);
+  } catch (const CliError& error) {
+    return failed ? failed : error;
+  }
+  if (open == kNothingOpen) return std::nullopt;
+  if (open == kNotAsked) return failed;
+  const std::string still = "cancel: " + describeOpen(open) + " is still open";
+  if (!failed) return CliError(kFailed, still);
+  return CliError(failed->exitCode, still + " (" + failed->what() + ")", failed->printerCode,
+                  failed->printerMessage);
 }
 
 std::string adjustmentText(const Adjustment& adjustment) {
@@ -134,13 +162,15 @@ class ReceiptRun {
     const int open = openDocument(*printer_);
     if (open == kNothingOpen || open == kNotAsked) return;
     const std::string what = describeOpen(open);
-    throw verdictError(Verdict::notBooked, kFailed,
-                       what + " is open on the printer (left by an earlier run, or another "
-                              "program is printing it); nothing was sent. When no other program "
-                              "is printing, " +
-                           (open == kPrintoutOpen ? std::string("end it on the printer")
-                                                  : "cancel it with " + cancelCommand(connection_)) +
-                           ", then print the receipt again");
+    throw verdictError(
+        Verdict::notBooked, kFailed,
+        what +
+            " is open on the printer (left by an earlier run, or another "
+            "program is printing it); nothing was sent. When no other program "
+            "is printing, " +
+            (open == kPrintoutOpen ? std::string("end it on the printer")
+                                   : "cancel it with " + cancelCommand(connection_)) +
+            ", then print the receipt again");
   }
 
   void open() {
@@ -168,9 +198,10 @@ class ReceiptRun {
     // A refused opening opened nothing; a receipt open already is not ours.
     if (error.exitCode == kRefused) {
       if (error.printerCode == 1002) {
-        error = withMore(error, "; a receipt is open on the printer already: when no other "
-                                "program is printing it, cancel it with " +
-                                    cancelCommand(connection_) + ", then print again");
+        error = withMore(error,
+                         "; a receipt is open on the printer already: when no other "
+                         "program is printing it, cancel it with " +
+                             cancelCommand(connection_) + ", then print again");
       }
       throw error;
     }
@@ -219,20 +250,21 @@ class ReceiptRun {
              "with " +
              later + " once the printer answers";
     }
-    int open = kNotAsked;
+    if (openQuietly() == kNothingOpen) {
+      return "; nothing was booked and no receipt is open on the printer";
+    }
+    const std::optional<CliError> failed = cancelOpenReceipt(*printer_);
+    if (!failed) return "; the receipt was cancelled: nothing of it was booked";
+    return "; nothing was booked, but the receipt could not be cancelled (" +
+           std::string(failed->what()) + "): cancel it with " + later;
+  }
+
+  int openQuietly() {
     try {
-      open = openDocument(*printer_);
+      return openDocument(*printer_);
     } catch (const CliError&) {
+      return kNotAsked;
     }
-    if (open == kNothingOpen) return "; nothing was booked and no receipt is open on the printer";
-    ReceiptCancel cancel{};
-    const int32_t result = printer_->ioctrl(TAVO_CODE_RECEIPT_CANCEL, &cancel, kChecked);
-    if (result == TAVO_OK && !isLineReason(printer_->reason().reason)) {
-      return "; the receipt was cancelled: nothing of it was booked";
-    }
-    const CliError failed = printer_->failure("cancel", result);
-    return std::string("; nothing was booked, but cancelling the receipt failed too (") +
-           failed.what() + "): cancel it with " + later;
   }
 
   Report close() {
@@ -446,13 +478,13 @@ Report verifyReceipt(const Connection& given, const std::string& statePath) {
   const json base = {{"phase", phaseName(saved.phase)}, {"file", statePath}};
   if (saved.phase == Phase::opening || saved.phase == Phase::items) {
     failWith(Verdict::notBooked,
-                  "not booked: the tool stopped before the receipt's closing was sent (the state "
-                  "file ends at phase \"" +
-                      std::string(phaseName(saved.phase)) +
-                      "\"), and only a closing books; the receipt may still be open on the "
-                      "printer: cancel it with " +
-                      cancelCommand(connection),
-                  base);
+             "not booked: the tool stopped before the receipt's closing was sent (the state "
+             "file ends at phase \"" +
+                 std::string(phaseName(saved.phase)) +
+                 "\"), and only a closing books; the receipt may still be open on the "
+                 "printer: cancel it with " +
+                 cancelCommand(connection),
+             base);
   }
   if (!needsThePrinter(saved)) {
     return verdictReport(saved.verdict, saved.message + " (as recorded when the receipt ended)",
@@ -463,17 +495,18 @@ Report verifyReceipt(const Connection& given, const std::string& statePath) {
     printer = std::make_unique<Printer>(connection);
   } catch (const CliError& error) {
     failWith(Verdict::unknown,
-             std::string("unknown: ") + error.what() + "; ask again once the printer answers", base);
+             std::string("unknown: ") + error.what() + "; ask again once the printer answers",
+             base);
   }
   VerificationState state = saved.verification;
   if (tavo_restore_verification(&state) != 1) {
     failWith(Verdict::unknown,
-                  "unknown: the library refused the saved amount check (" +
-                      reasonText(printer->reason()) + "); compare the printer's totals (`tavo " +
-                      connection.options() + " totals`) with " + formatAmount(state.startTotal) +
-                      " before the receipt and " + formatAmount(state.expectedTotal) +
-                      " once it is booked",
-                  base);
+             "unknown: the library refused the saved amount check (" +
+                 reasonText(printer->reason()) + "); compare the printer's totals (`tavo " +
+                 connection.options() + " totals`) with " + formatAmount(state.startTotal) +
+                 " before the receipt and " + formatAmount(state.expectedTotal) +
+                 " once it is booked",
+             base);
   }
   printer->ioctrl(TAVO_CODE_VERIFY_AMOUNTS, nullptr, 0);
   const LastReason reason = printer->reason();
@@ -495,8 +528,9 @@ Report verifyReceipt(const Connection& given, const std::string& statePath) {
       message += "; cancel it with " + cancelCommand(connection) + " before printing it again";
     }
   } else if (verdict == Verdict::different) {
-    message += "; something was booked (or another document was printed since): do not print it "
-               "again";
+    message +=
+        "; something was booked (or another document was printed since): do not print it "
+        "again";
   } else if (verdict == Verdict::unknown) {
     message += "; do not print it again: ask again once the printer answers";
   }
@@ -523,17 +557,15 @@ Report cancelDocument(Printer& printer) {
                    "a non-fiscal printout is open on the printer: tavo cancels receipts and "
                    "invoices only; end it on the printer");
   }
-  ReceiptCancel cancel{};
-  printer.run(TAVO_CODE_RECEIPT_CANCEL, &cancel, kChecked, "cancel");
-  const int after = openDocument(printer);
-  if (after != kNothingOpen && after != kNotAsked) {
-    throw CliError(kFailed, "cancel: the printer took it, but " + describeOpen(after) +
-                                " is still open");
-  }
-  const std::string what = open == kNotAsked ? "the open document" : describeOpen(open);
+  const std::optional<CliError> failed = cancelOpenReceipt(printer);
+  if (failed) throw *failed;
+  const std::string what = open == kInvoiceOpen   ? "the open invoice"
+                           : open == kReceiptOpen ? "the open receipt"
+                                                  : "the open document";
   report.data = {{"cancelled", true},
-                 {"open", open == kInvoiceOpen ? "invoice" : open == kReceiptOpen ? "receipt"
-                                                                                  : "unknown"}};
+                 {"open", open == kInvoiceOpen   ? "invoice"
+                          : open == kReceiptOpen ? "receipt"
+                                                 : "unknown"}};
   report.lines.push_back(what + " was cancelled: nothing of it was booked");
   return report;
 }

@@ -240,8 +240,9 @@ int run(int argc, char** argv) {
       return kSuccess;
     }
     if (json) {
-      return printFailure(true, commandNamed(app, arguments),
-                          usageError(std::string(parseError.what()) + "; run with --help for more"));
+      return printFailure(
+          true, commandNamed(app, arguments),
+          usageError(std::string(parseError.what()) + "; run with --help for more"));
     }
     writeText(stderr, "tavo: " + std::string(parseError.what()) + "\nRun with --help for more.\n");
     return kUsage;

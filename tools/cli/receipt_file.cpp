@@ -132,7 +132,8 @@ ReceiptItem readItem(const Checker& check, const json& entry, const std::string&
 
 void readDiscount(const Checker& check, const json& discount, ReceiptPlan& plan) {
   if (!discount.is_object()) {
-    check.fail("discount", "must be an object such as {\"percent\": \"10\"} or {\"amount\": \"1.50\"}");
+    check.fail("discount",
+               "must be an object such as {\"percent\": \"10\"} or {\"amount\": \"1.50\"}");
   }
   check.onlyKeys(discount, "discount", {"percent", "amount", "kind"});
   const json& percent = check.member(discount, "discount", "percent", false);

@@ -88,7 +88,8 @@ void StateFile::checkCanStart() const {
   if (!kept()) return;
   const std::string problem = plainFileProblem(path_);
   if (problem == "no such file") return;
-  if (!problem.empty()) throw usageError("--state " + path_ + ": " + problem + "; nothing was sent");
+  if (!problem.empty())
+    throw usageError("--state " + path_ + ": " + problem + "; nothing was sent");
   SavedReceipt saved;
   try {
     saved = read(path_);
@@ -102,7 +103,8 @@ void StateFile::checkCanStart() const {
   if (!settled) {
     throw usageError("--state " + path_ +
                      " holds a receipt whose outcome is not known yet: ask the printer with "
-                     "`tavo verify " + path_ +
+                     "`tavo verify " +
+                     path_ +
                      "` before printing another one (its totals would hide the answer); "
                      "nothing was sent");
   }
@@ -159,11 +161,11 @@ void StateFile::write(Phase phase, bool usageOnFailure) {
                {"sale", saved_.sale}};
   if (saved_.hasVerification) {
     const VerificationState& state = saved_.verification;
-    file["verification"] = {{"record", hexOf(&state, sizeof state)},
-                            {"startTotal", formatAmount(state.startTotal)},
-                            {"expectedTotal", state.closingKnown == 1
-                                                  ? json(formatAmount(state.expectedTotal))
-                                                  : json(nullptr)}};
+    file["verification"] = {
+        {"record", hexOf(&state, sizeof state)},
+        {"startTotal", formatAmount(state.startTotal)},
+        {"expectedTotal",
+         state.closingKnown == 1 ? json(formatAmount(state.expectedTotal)) : json(nullptr)}};
   }
   if (phase == Phase::done) file["outcome"] = outcome_;
   std::string failure;

@@ -65,9 +65,7 @@ std::string printerBytesToVisibleUtf8(const std::string& bytes) {
   return visibleUtf8(bytes, false);
 }
 
-std::string printerTextToReadableUtf8(const std::string& bytes) {
-  return visibleUtf8(bytes, true);
-}
+std::string printerTextToReadableUtf8(const std::string& bytes) { return visibleUtf8(bytes, true); }
 
 bool putText(char* field, std::size_t width, const std::string& utf8) {
   if (!tavo::isWellFormedUtf8(utf8.data(), utf8.size()) || utf8.size() + 1 > width) return false;

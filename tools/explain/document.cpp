@@ -46,7 +46,8 @@ DocumentVerdict closedVerdict(const LoggedDocument& document) {
   if (document.closingExecuted == Seen::no) {
     return {Verdict::notBooked,
             "the printer did not execute its closing" +
-                (document.closingRefusal.empty() ? std::string() : " (" + document.closingRefusal + ")")};
+                (document.closingRefusal.empty() ? std::string()
+                                                 : " (" + document.closingRefusal + ")")};
   }
   if (document.closingExecuted == Seen::yes) {
     std::string why = "the printer executed its closing";
@@ -103,7 +104,8 @@ DocumentVerdict verdictOf(const LoggedDocument& document) {
     return {Verdict::notBooked, "it was cancelled"};
   }
   if (document.cancelSent) {
-    return {Verdict::unknown, "the printer refused its cancel, and this log shows no closing of it"};
+    return {Verdict::unknown,
+            "the printer refused its cancel, and this log shows no closing of it"};
   }
   return {Verdict::unknown,
           "this log shows no closing of it (the connection ended with it open; a closing may "
@@ -127,7 +129,8 @@ std::string summaryLine(const LoggedDocument& document) {
 nlohmann::json summaryRecord(const LoggedDocument& document) {
   const DocumentVerdict verdict = verdictOf(document);
   auto amountOrNull = [](int64_t grosze) {
-    return grosze == kTotalsNotRead ? nlohmann::json(nullptr) : nlohmann::json(formatAmount(grosze));
+    return grosze == kTotalsNotRead ? nlohmann::json(nullptr)
+                                    : nlohmann::json(formatAmount(grosze));
   };
   nlohmann::json record = {{"kind", document.invoice ? "invoice" : "receipt"},
                            {"opened", document.opened},

@@ -32,7 +32,7 @@ struct LoggedDocument {
   bool closingSent = false;
   std::string closingName;  // "202 RECEIPT_END"
   bool amountKnown = false;
-  int64_t amount = 0;  // what the closing books, discount or markup applied
+  int64_t amount = 0;                     // what the closing books, discount or markup applied
   Seen closingExecuted = Seen::notShown;  // ENQ after the closing
   std::string closingRefusal;             // "error 27 ..."
   std::string notReadyAfterClosing;       // what DLE said after the closing

@@ -208,8 +208,7 @@ class Explainer {
   }
 
   LoggedDocument* documentAt(int index) {
-    return index >= 0 && index < static_cast<int>(documents_.size()) ? &documents_[index]
-                                                                      : nullptr;
+    return index >= 0 && index < static_cast<int>(documents_.size()) ? &documents_[index] : nullptr;
   }
 
   // --- Messages of the library --------------------------------------------
@@ -345,7 +344,8 @@ class Explainer {
     bool invoice = false;
     for (int32_t code : match.codes) {
       const tavo::CommandRow* row = rowOf(code);
-      if (row != nullptr && row->role == tavo::DocumentRole::opensInvoice && code == match.codes[0]) {
+      if (row != nullptr && row->role == tavo::DocumentRole::opensInvoice &&
+          code == match.codes[0]) {
         invoice = true;
       }
     }
@@ -373,8 +373,8 @@ class Explainer {
     } else if (step == Step::closing) {
       document->closingSent = true;
       document->closingName = codeName(closingCode(match, document->invoice));
-      document->amountKnown = bookedAmount(closingCode(match, document->invoice), match,
-                                           document->amount);
+      document->amountKnown =
+          bookedAmount(closingCode(match, document->invoice), match, document->amount);
       closedDocument_ = open_;
       open_ = kNone;
     }
@@ -507,7 +507,8 @@ class Explainer {
         if (std::to_string(code) == first) answerCode = code;
       }
     }
-    if (answerCode == TAVO_CODE_RECEIPT_TOTALS_READ || answerCode == TAVO_CODE_INVOICE_TOTALS_READ) {
+    if (answerCode == TAVO_CODE_RECEIPT_TOTALS_READ ||
+        answerCode == TAVO_CODE_INVOICE_TOTALS_READ) {
       totalsRead(bytes, answerCode == TAVO_CODE_INVOICE_TOTALS_READ);
     }
     bool filled = false;
@@ -525,13 +526,13 @@ class Explainer {
   void totalsRead(const std::string& answer, bool invoice) {
     const int64_t totals = bookedTotals(answer, invoice);
     note(totals == kTotalsNotRead
-             ? "the booked totals: NOT WHOLE (the answer was cut short), as the amount check takes it"
+             ? "the booked totals: NOT WHOLE (the answer was cut short), as the amount check takes "
+               "it"
              : std::string("the booked ") + (invoice ? "invoice" : "receipt") +
                    " totals, as the amount check sums them: " + formatAmount(totals));
     freshTotals_[invoice ? 1 : 0] = totals;
     LoggedDocument* closed = documentAt(closedDocument_);
-    if (closed == nullptr || closed->invoice != invoice ||
-        closed->totalsAfter != kTotalsNotRead) {
+    if (closed == nullptr || closed->invoice != invoice || closed->totalsAfter != kTotalsNotRead) {
       return;
     }
     if (totals == kTotalsNotRead) {
@@ -554,9 +555,9 @@ class Explainer {
     for (const LoggedDocument& document : documents_) documents.push_back(summaryRecord(document));
     nlohmann::json refusals = nlohmann::json::array();
     for (const Refusal& refusal : refusals_) refusals.push_back(refusalText(refusal));
-    return {{"frames", frames_},           {"badChecksums", badChecksums_},
-            {"timeouts", timeouts_},       {"documents", documents},
-            {"refusals", refusals},        {"amountChecks", amountChecks_},
+    return {{"frames", frames_},          {"badChecksums", badChecksums_},
+            {"timeouts", timeouts_},      {"documents", documents},
+            {"refusals", refusals},       {"amountChecks", amountChecks_},
             {"failedCalls", failedCalls_}};
   }
 

@@ -11,8 +11,8 @@ namespace {
 
 std::string systemMessage(DWORD code) {
   char text[256] = {0};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                 text, sizeof text, nullptr);
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
   std::string message = text;
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
   return message.empty() ? "error " + std::to_string(code) : message;
@@ -33,7 +33,8 @@ std::string lookUpIpv4(const std::string& name, std::string& failure) {
   const int status = getaddrinfo(name.c_str(), nullptr, &hints, &found);
   std::string address;
   if (status != 0 || found == nullptr) {
-    failure = "no IPv4 address for " + name + " (" + systemMessage(static_cast<DWORD>(status)) + ")";
+    failure =
+        "no IPv4 address for " + name + " (" + systemMessage(static_cast<DWORD>(status)) + ")";
   } else {
     const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&ipv4->sin_addr);
@@ -55,9 +56,9 @@ bool replaceFileDurably(const std::string& path, const std::string& bytes, std::
     return false;
   }
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                            nullptr) != 0 &&
-                  written == bytes.size() && FlushFileBuffers(file) != 0;
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+      written == bytes.size() && FlushFileBuffers(file) != 0;
   const DWORD error = GetLastError();
   CloseHandle(file);
   if (!ok || MoveFileExA(temporary.c_str(), path.c_str(),
