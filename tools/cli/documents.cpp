@@ -243,28 +243,32 @@ class ReceiptRun {
     throw error;
   }
 
+  // Cancels the receipt this run opened; after a line failure (also one
+  // found only while cancelling) on a new connection.
   std::string cancelOurReceipt(bool lineFailed) {
     const std::string later = cancelCommand(connection_);
-    if (lineFailed && !printer_->reconnect()) {
-      return "; nothing was booked, but the receipt may still be open on the printer: cancel it "
-             "with " +
-             later + " once the printer answers";
+    std::string failure;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if ((lineFailed || attempt > 0) && !printer_->reconnect()) {
+        return "; nothing was booked, but the receipt may still be open on the printer: cancel "
+               "it with " +
+               later + " once the printer answers";
+      }
+      int open = kNotAsked;
+      try {
+        open = openDocument(*printer_);
+      } catch (const CliError& error) {
+        failure = error.what();
+        continue;  // the line failed: connect again
+      }
+      if (open == kNothingOpen) return "; nothing was booked and no receipt is open on the printer";
+      const std::optional<CliError> failed = cancelOpenReceipt(*printer_);
+      if (!failed) return "; the receipt was cancelled: nothing of it was booked";
+      failure = failed->what();
+      if (failed->exitCode != kNoConnection) break;
     }
-    if (openQuietly() == kNothingOpen) {
-      return "; nothing was booked and no receipt is open on the printer";
-    }
-    const std::optional<CliError> failed = cancelOpenReceipt(*printer_);
-    if (!failed) return "; the receipt was cancelled: nothing of it was booked";
-    return "; nothing was booked, but the receipt could not be cancelled (" +
-           std::string(failed->what()) + "): cancel it with " + later;
-  }
-
-  int openQuietly() {
-    try {
-      return openDocument(*printer_);
-    } catch (const CliError&) {
-      return kNotAsked;
-    }
+    return "; nothing was booked, but the receipt could not be cancelled (" + failure +
+           "): cancel it with " + later;
   }
 
   Report close() {
