@@ -72,9 +72,9 @@ at --log "$(host_path "$work/probe")" receipt sale.json
 check "probe receipt booked" is 0
 points=$(python3 "$tests/answer_offsets.py" probe/*.txt)
 if [ "$quick" = 1 ]; then
-  # The opening's start totals, an item's status, the closing's status and
-  # the totals after it, cut inside and at their start.
-  points=$(printf '%s\n' "$points" | awk 'NR % 4 == 2')
+  # Every fourth point, and every point from the closing's status on.
+  points=$(printf '%s\n' "$points" | awk -v count="$(printf '%s\n' "$points" | wc -l)" \
+    'NR % 4 == 2 || NR > count - 6')
 fi
 for n in $points; do
   fresh

@@ -415,6 +415,7 @@ class ReceiptRun {
 
 json saleOf(const std::string& file, const ReceiptPlan& plan) {
   return {{"file", file},
+          {"receipt", plan.document},
           {"items", plan.items.size()},
           {"total", formatAmount(plan.itemsTotal())},
           {"booked", formatAmount(plan.booked())}};

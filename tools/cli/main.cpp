@@ -67,10 +67,12 @@ int printFailure(bool json, const std::string& command, const CliError& error) {
 }
 
 void addConnectionOptions(CLI::App& app, Options& options) {
-  app.add_option("--tcp", options.connection.tcp, "printer on the network, HOST:PORT (IPv4)")
+  app.add_option("--tcp", options.connection.tcp,
+                 "printer on the network, HOST:PORT (a dotted IPv4 address or a host name)")
       ->group("Connection");
   app.add_option("--serial", options.connection.serialPort,
-                 "serial port: COM3 on Windows, ttyUSB0 or /dev/... on Linux")
+                 "serial port: COM3 on Windows, ttyUSB0 or /dev/... on Linux (at most 11 "
+                 "characters without /dev/)")
       ->group("Connection");
   app.add_option("--baud", options.connection.baud, "serial line speed (9600)")
       ->group("Connection");
@@ -150,9 +152,11 @@ int run(int argc, char** argv) {
       app.add_subcommand("receipt", "print a receipt from a JSON file, with the amount check");
   receipt->add_option("FILE", file, "the receipt: header, items, discount, payments, footer")
       ->required();
-  receipt->add_option("--state", stateFile,
-                      "keep the receipt's state in this file at every phase, so that `tavo "
-                      "verify` can tell its outcome later, also after a crash or a reboot");
+  receipt
+      ->add_option("--state", stateFile,
+                   "keep the receipt's state in this file at every phase, so that `tavo "
+                   "verify` can tell its outcome later, also after a crash or a reboot")
+      ->type_name("FILE");
   receipt->footer(
       "FILE, for example:\n"
       "  {\"header\": [\"Kasa 1\"],\n"

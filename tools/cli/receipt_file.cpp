@@ -324,6 +324,7 @@ ReceiptPlan parseReceipt(const std::string& text, const std::string& source) {
   if (!footer.is_null()) plan.footer = check.text(footer, "footer", kFooterBytes, true);
 
   if (plan.booked() <= 0) check.fail("discount", "leaves nothing to pay");
+  plan.document = document;
   if (!plan.payments.empty()) {
     int64_t paid = 0;
     for (const Payment& payment : plan.payments) paid += payment.amount;

@@ -4,6 +4,7 @@
 // checked before anything is sent to the printer; amounts are texts such as
 // "3.50", so that no binary fraction creeps into a fiscal amount.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct ReceiptPlan {
   Adjustment adjustment;
   std::vector<Payment> payments;
   std::string footer;
+  nlohmann::json document;  // the file as it was read, kept with the sale
 
   int64_t itemsTotal() const;
   // What the printer must book: the closing's amount by the library's own
