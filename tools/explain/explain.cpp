@@ -341,14 +341,9 @@ class Explainer {
 
   void openDocument(const LogLine& line, const FrameMatch& match) {
     LoggedDocument document;
-    bool invoice = false;
-    for (int32_t code : match.codes) {
-      const tavo::CommandRow* row = rowOf(code);
-      if (row != nullptr && row->role == tavo::DocumentRole::opensInvoice &&
-          code == match.codes[0]) {
-        invoice = true;
-      }
-    }
+    // The frame's best match says which kind it opens ("$h" opens both).
+    const tavo::CommandRow* row = rowOf(match.codes.front());
+    const bool invoice = row != nullptr && row->role == tavo::DocumentRole::opensInvoice;
     document.invoice = invoice;
     document.opened = timeOf(line);
     document.startTotals = freshTotals_[invoice ? 1 : 0];
