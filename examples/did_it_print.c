@@ -82,11 +82,11 @@ static int writeState(const char* path, const VerificationState* state) {
 
 static int readState(const char* path, VerificationState* state) {
   FILE* file = fopen(path, "rb");
-  int read;
+  int complete;
   if (file == NULL) return 0;
-  read = fread(state, sizeof *state, 1, file) == 1;
+  complete = fread(state, sizeof *state, 1, file) == 1;
   fclose(file);
-  return read;
+  return complete;
 }
 
 static int stateFileExists(const char* path) {
@@ -158,12 +158,12 @@ static int printSale(const char* statePath, LastReason* outcome) {
   end.total = SALE_TOTAL;
   strcpy(end.firstLine, "Dzi\xEAkujemy"); /* "Dziękujemy" in Windows-1250 */
 
-  /* Keep the state as it will be once the closing is sent, before any of
-     it goes out: if the till dies while the closing is on its way, the
-     state on the disk already knows what the closing books. */
+  /* Keep the state as it will be once the closing is sent, before the
+     items and the closing go out: if the till dies while the closing is on
+     its way, the state on the disk already knows what the closing books. */
   if (!tavo_save_verification(&state, TAVO_CODE_RECEIPT_END, &end) ||
       !writeState(statePath, &state)) {
-    printf("the state could not be kept in %s: the receipt is cancelled\n", statePath);
+    printf("the state could not be kept in %s: cancelling the receipt\n", statePath);
     cancelOpenReceipt();
     return 0;
   }
@@ -173,7 +173,7 @@ static int printSale(const char* statePath, LastReason* outcome) {
   if (result > 0) {
     /* The printer refused an item (its error number): nothing is booked
        before the closing, so the receipt is cancelled. */
-    printf("an item was refused with printer error %d: the receipt is cancelled\n", (int)result);
+    printf("an item was refused with printer error %d: cancelling the receipt\n", (int)result);
     cancelOpenReceipt();
     remove(statePath);
     return 0;
@@ -275,9 +275,9 @@ static int sell(const Printer* printer, const char* statePath, int attempts) {
     askWhileUnknown(printer, attempts, &outcome);
     status = settle(&outcome, statePath);
     if (status >= 0) return status;
-    printf("printing the sale again\n");
+    if (round == 1) printf("printing the sale again\n");
   }
-  printf("the sale was not booked twice: it is not printed a third time\n");
+  printf("not booked twice: the sale is not printed a third time\n");
   return EXIT_NOTHING_PRINTED;
 }
 

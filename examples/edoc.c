@@ -25,6 +25,7 @@ static int sellOneItem(void) {
   ReceiptBegin begin;
   ReceiptLine line;
   ReceiptEnd end;
+  LastReason outcome;
 
   memset(&begin, 0, sizeof begin);
   begin.lineCount = 1;
@@ -45,10 +46,9 @@ static int sellOneItem(void) {
   memset(&end, 0, sizeof end);
   end.total = 650;
   tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0);
-  if (tavo_get_last_reason(NULL) != TAVO_REASON_BOOKED) {
-    LastReason reason;
-    tavo_get_last_reason(&reason);
-    printf("receipt: %s\n", reason.text);
+  tavo_get_last_reason(&outcome);
+  if (outcome.reason != TAVO_REASON_BOOKED) {
+    printf("receipt: %s\n", outcome.text);
     return 0;
   }
   printf("receipt booked for 6.50\n");
@@ -58,17 +58,19 @@ static int sellOneItem(void) {
 /* --- The journal ------------------------------------------------------------ */
 
 /* "?EDB": a query of the journal. The readers of this family always return
-   0, so the record is cleared first: what the answer filled shows. */
-static EdbRecord askJournal(int32_t kind, int32_t number1, int32_t number2) {
-  EdbRecord record;
-  memset(&record, 0, sizeof record);
-  record.queryKind = kind;
-  record.number1 = number1;
-  record.number2 = number2;
-  record.resultCode = -1;
-  tavo_ioctrl(TAVO_CODE_EDB_REQUEST, &record, 0, 0);
-  tavo_ioctrl(TAVO_CODE_EDB_READ, &record, 0, 0);
-  return record;
+   0; the last reason says whether an answer came. */
+static int askJournal(EdbRecord* record, int32_t kind, int32_t number1, int32_t number2) {
+  LastReason reason;
+  memset(record, 0, sizeof *record);
+  record->queryKind = kind;
+  record->number1 = number1;
+  record->number2 = number2;
+  record->resultCode = -1;
+  tavo_ioctrl(TAVO_CODE_EDB_REQUEST, record, 0, 0);
+  tavo_ioctrl(TAVO_CODE_EDB_READ, record, 0, 0);
+  if (tavo_get_last_reason(&reason) == TAVO_REASON_NONE) return 1;
+  printf("the journal did not answer: %s\n", reason.text);
+  return 0;
 }
 
 /* Reads the copy of document `number` of `kind` (1 receipt, 2 invoice) into
@@ -113,8 +115,9 @@ static int archiveEntry(EDocRecord* doc, int32_t entry, const char* folder) {
   const char* kindName;
   FILE* out;
   long saved;
+  EdbRecord found;
   /* Kind 2 looks an entry up: its document's kind, number and length. */
-  EdbRecord found = askJournal(2, entry, 0);
+  if (!askJournal(&found, 2, entry, 0)) return 0;
   if (found.resultCode != 0) {
     printf("journal entry %d: no copy (result %d)\n", (int)entry, (int)found.resultCode);
     return 0;
@@ -129,7 +132,8 @@ static int archiveEntry(EDocRecord* doc, int32_t entry, const char* folder) {
   }
   saved = saveCopy(doc, found.number1, found.number2, out);
   if (fclose(out) != 0 || saved < 0) {
-    printf("  the copy was not saved whole\n");
+    printf("  the copy was not saved whole: %s removed\n", path);
+    remove(path);
     return 0;
   }
   return 1;
@@ -138,11 +142,12 @@ static int archiveEntry(EDocRecord* doc, int32_t entry, const char* folder) {
 /* Saves every copy not yet confirmed and confirms them: the printer then
    counts them as sent on. Nothing is confirmed unless all were saved. */
 static int archiveUnconfirmed(const char* folder) {
-  EdbRecord journal = askJournal(0, 0, 0);
+  EdbRecord journal;
   EDocRecord* doc;
   int32_t entry;
   int saved = 1;
 
+  if (!askJournal(&journal, 0, 0, 0)) return 0;
   /* Kind 0: the first and last journal numbers, and how many of the last
      ones are not confirmed. */
   printf("journal: entries %d to %d, %d not confirmed\n", (int)journal.number1,

@@ -34,9 +34,19 @@ static void put32(unsigned char* at, unsigned long value) {
   put16(at + 2, (unsigned)(value >> 16));
 }
 
-/* A frame with a diamond inside. In the file a 0 bit is a printed dot and a
-   1 bit paper (the printer ignores the palette); the bottom row comes
-   first, and every row is padded to a multiple of 4 bytes. */
+/* The picture: a frame two dots wide around a diamond; (0, 0) is the top
+   left corner. */
+static int isDot(int x, int y) {
+  int fromCentreX = abs(2 * x - (LOGO_WIDTH - 1)) / 2;
+  int fromCentreY = abs(2 * y - (LOGO_HEIGHT - 1)) / 2;
+  int onFrame = x < 2 || y < 2 || x >= LOGO_WIDTH - 2 || y >= LOGO_HEIGHT - 2;
+  return onFrame || fromCentreX / 2 + fromCentreY <= LOGO_HEIGHT / 3;
+}
+
+/* The file: the two headers, a palette, then the rows. A 0 bit is a
+   printed dot and a 1 bit paper (the printer ignores the palette); the
+   bottom row comes first, and every row is padded to a multiple of 4
+   bytes (8 bytes, 64 dots, need no padding). */
 static int writeLogo(const char* path) {
   enum { rowBytes = LOGO_WIDTH / 8, pixelsAt = 62, size = pixelsAt + rowBytes * LOGO_HEIGHT };
   unsigned char file[size];
@@ -54,17 +64,13 @@ static int writeLogo(const char* path) {
   put16(file + 26, 1);           /* planes */
   put16(file + 28, 1);           /* bits per pixel */
   put32(file + 34, rowBytes * LOGO_HEIGHT);
-  put32(file + 46, 2);        /* two colours: */
+  put32(file + 46, 2);        /* colours in the palette: */
   memset(file + 58, 0xFF, 3); /* black at 54, white at 58 */
   memset(file + pixelsAt, 0xFF, rowBytes * LOGO_HEIGHT);
   for (y = 0; y < LOGO_HEIGHT; ++y) {
+    unsigned char* row = file + pixelsAt + (LOGO_HEIGHT - 1 - y) * rowBytes;
     for (x = 0; x < LOGO_WIDTH; ++x) {
-      int dx = abs(2 * x - (LOGO_WIDTH - 1)) / 2, dy = abs(2 * y - (LOGO_HEIGHT - 1)) / 2;
-      int frame = x < 2 || y < 2 || x >= LOGO_WIDTH - 2 || y >= LOGO_HEIGHT - 2;
-      if (frame || dx / 2 + dy <= LOGO_HEIGHT / 3) {
-        unsigned char* row = file + pixelsAt + (LOGO_HEIGHT - 1 - y) * rowBytes;
-        row[x / 8] &= (unsigned char)~(0x80 >> (x % 8));
-      }
+      if (isDot(x, y)) row[x / 8] &= (unsigned char)~(0x80 >> (x % 8));
     }
   }
   out = fopen(path, "wb");
@@ -146,6 +152,7 @@ static int printReceiptWithLogo(void) {
   GraphicText logo;
   ReceiptLine line;
   ReceiptEnd end;
+  LastReason outcome;
   int32_t result;
 
   memset(&begin, 0, sizeof begin);
@@ -175,10 +182,9 @@ static int printReceiptWithLogo(void) {
   memset(&end, 0, sizeof end);
   end.total = 90;
   tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0);
-  if (tavo_get_last_reason(NULL) != TAVO_REASON_BOOKED) {
-    LastReason reason;
-    tavo_get_last_reason(&reason);
-    printf("receipt: %s\n", reason.text);
+  tavo_get_last_reason(&outcome);
+  if (outcome.reason != TAVO_REASON_BOOKED) {
+    printf("receipt: %s\n", outcome.text);
     return 0;
   }
   printf("receipt %s printed and booked for 0.90\n",
