@@ -177,6 +177,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
                                     options.failOnMnemonic);
   }
   if (options.tcpPort.has_value() == options.pty) return fail("choose one of --tcp PORT and --pty");
+  if (options.httpPort && !tavo_sim::WebView::available()) {
+    return fail(
+        "--http: this build of tavo-sim has no web view (it was built without cpp-httplib)");
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "web/api_actions.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -110,7 +111,8 @@ std::vector<std::string> faultCommands(const Json& faults, const Faults& now, st
     why = "expected an object of faults, such as {\"dle\": \"paper-out\"}";
     return {};
   }
-  for (const auto& [key, value] : faults.items()) {
+  for (const auto& item : faults.items()) {
+    const std::string key = item.key();
     const bool known = key == "z-frames" || key == "z-frames-all" ||
                        std::any_of(faultKeys().begin(), faultKeys().end(),
                                    [&key](const FaultKey& fault) { return key == fault.name; });

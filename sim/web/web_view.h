@@ -16,6 +16,9 @@ namespace tavo_sim {
 
 class WebView {
  public:
+  // False in a build without an HTTP library.
+  static bool available();
+
   explicit WebView(SharedPrinter& printer);
   ~WebView();
   WebView(const WebView&) = delete;

@@ -182,6 +182,8 @@ class WebView::Server {
   int port_ = -1;
 };
 
+bool WebView::available() { return true; }
+
 WebView::WebView(SharedPrinter& printer) : server_(std::make_unique<Server>(printer)) {}
 
 WebView::~WebView() { server_->stop(); }

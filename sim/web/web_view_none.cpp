@@ -6,6 +6,8 @@ namespace tavo_sim {
 
 class WebView::Server {};
 
+bool WebView::available() { return false; }
+
 WebView::WebView(SharedPrinter&) {}
 WebView::~WebView() = default;
 

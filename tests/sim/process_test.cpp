@@ -223,6 +223,7 @@ TEST(SimProgram, HelpListsEveryOptionAndControlCommand) {
   for (const char* word : {"--tcp PORT",
                            "--pty",
                            "--control PORT",
+                           "--http PORT",
                            "--paper FILE",
                            "--verbose",
                            "--help",
@@ -284,7 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{"PortOutOfRange", {"--tcp", "70000"}},
                     BadCommandLine{"MissingValue", {"--tcp"}},
                     BadCommandLine{"BadFaultValue", {"--tcp", "0", "--dle", "sideways"}},
-                    BadCommandLine{"FaultWithoutValue", {"--tcp", "0", "--garbage"}}),
+                    BadCommandLine{"FaultWithoutValue", {"--tcp", "0", "--garbage"}},
+                    BadCommandLine{"WebPortOutOfRange", {"--tcp", "0", "--http", "70000"}},
+                    BadCommandLine{"WebPortMissing", {"--tcp", "0", "--http"}}),
     [](const testing::TestParamInfo<BadCommandLine>& info) {
       return std::string(info.param.name);
     });

@@ -44,6 +44,14 @@ function money(grosze) {
   return `${sign}${Math.floor(whole / 100)}.${String(whole % 100).padStart(2, "0")}`;
 }
 
+// The time of day of an exchange, to the millisecond.
+function clock(timeMs) {
+  const time = new Date(timeMs);
+  const two = (value) => String(value).padStart(2, "0");
+  return `${two(time.getHours())}:${two(time.getMinutes())}:${two(time.getSeconds())}.` +
+    String(time.getMilliseconds()).padStart(3, "0");
+}
+
 async function getJson(path) {
   const response = await fetch(path, { cache: "no-store" });
   if (!response.ok) throw new Error(`${path}: ${response.status}`);
@@ -179,7 +187,7 @@ function showExchange(exchange) {
     ["Result", resultText(exchange)],
     ["Answered", exchange.answer || "(nothing)"],
     ["Paper lines", exchange.lines.length ? exchange.lines.join(" to ") : "none"],
-    ["Time", new Date(exchange.timeMs).toLocaleTimeString()],
+    ["Time", clock(exchange.timeMs)],
   ];
   for (const [name, value] of rows) fields.append(element("dt", { textContent: name }), element("dd", { textContent: value }));
   setText("detail-number", exchange.number);
@@ -406,7 +414,7 @@ function exchangeRow(exchange) {
   const request = exchange.kind === "status" ? `status ${exchange.request}` : exchange.request;
   const row = element("tr", { id: `exchange-${exchange.number}` }, [
     element("td", { textContent: exchange.number }),
-    element("td", { textContent: new Date(exchange.timeMs).toLocaleTimeString() }),
+    element("td", { textContent: clock(exchange.timeMs) }),
     element("td", { textContent: `${request}${exchange.name ? ` (${exchange.name})` : ""}` }),
     element("td", { className: exchange.checksum === "wrong" ? "wrong" : "", textContent: exchange.checksum || "" }),
     element("td", { className: exchange.result === "failed" ? "failed" : "", textContent: resultText(exchange) }),
@@ -465,9 +473,8 @@ function wirePage() {
   }
   byId("roll").addEventListener("click", (event) => chooseLine(event.target));
   byId("detail-close").addEventListener("click", () => { byId("exchange-detail").hidden = true; });
-  for (const id of ["exchange-filter", "exchange-kind", "exchange-failed"]) {
-    byId(id).addEventListener("input", showExchanges);
-  }
+  byId("exchange-filter").addEventListener("input", showExchanges);
+  for (const id of ["exchange-kind", "exchange-failed"]) byId(id).addEventListener("change", showExchanges);
   wireFaults();
   wirePrinterControls();
 }

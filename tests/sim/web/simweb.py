@@ -185,3 +185,31 @@ def test_arguments(argv):
     if "work" in found:
         os.makedirs(found["work"], exist_ok=True)
     return found, rest
+
+
+# Five by seven letters for a logo that reads as one.
+_LETTERS = {
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+}
+
+
+def word_logo(word="TAVO", scale=4, margin=6):
+    """The word in block letters inside a frame, True where a dot is."""
+    glyph_width, glyph_height, gap = 5 * scale, 7 * scale, 2 * scale
+    width = 2 * margin + len(word) * glyph_width + (len(word) - 1) * gap
+    height = 2 * margin + glyph_height
+    dots = [[x in (0, 1, width - 2, width - 1) or y in (0, 1, height - 2, height - 1)
+             for x in range(width)] for y in range(height)]
+    for index, letter in enumerate(word):
+        left = margin + index * (glyph_width + gap)
+        for row, pattern in enumerate(_LETTERS[letter]):
+            for column, cell in enumerate(pattern):
+                if cell != "#":
+                    continue
+                for dy in range(scale):
+                    for dx in range(scale):
+                        dots[margin + row * scale + dy][left + column * scale + dx] = True
+    return dots
