@@ -126,6 +126,15 @@ int32_t applyErrorQuery(OnlineFDev& device, int32_t result) {
   const bool errorAnswered = !device.answerBuffer.empty();
   translateError(lastError);
   if (!enqAnswered && !errorAnswered) return kFailure;
+  // An error number the library has no message for is still the printer's
+  // refusal: the command was not executed, whatever the earlier steps found.
+  if (lastError.message[0] == '\0' && lastError.code > 0) {
+    refuseWith(device, TAVO_REASON_PRINTER_ERROR,
+               "the printer did not execute the command: error " + std::to_string(lastError.code) +
+                   ", a number without a message",
+               0);
+    return kFailure;
+  }
   if (lastError.message[0] == '\0') return result;
   logMessage(device, std::string("Blad! ") + lastError.message);
   refuseWith(device, TAVO_REASON_PRINTER_ERROR,

@@ -87,8 +87,10 @@ extern "C" {
 /* errorQuery: after a successful command, ask the printer (ENQ) whether it
    executed it; when not, fetch its error code, translate it into the Polish
    message of the last-error record and, when the code has a message, return
-   the code instead of 0 or -1. A printer that answers neither ENQ nor the
-   error query confirmed nothing: the call returns -1. */
+   the code instead of 0 or -1; an error number without a message (one this
+   library does not know) makes the call return -1, with the number in the
+   record. A printer that answers neither ENQ nor the error query confirmed
+   nothing: the call returns -1. */
 #define TAVO_ERROR_QUERY 2
 /* amountCheck: start amount verification with this call (pass it with the
    opening command of a receipt or invoice only); the closing commands then

@@ -28,6 +28,7 @@ PACKAGES=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
   python3 python3-pycparser mono-mcs mono-runtime fp-compiler fp-units-rtl
+  python3-pip python3-setuptools python3-wheel python3-venv mono-devel mono-xbuild
   nlohmann-json3-dev libcli11-dev
   help2man man-db dpkg-dev file lintian
   libcpp-httplib-dev chromium chromium-driver python3-selenium

@@ -4,7 +4,7 @@
 // </auto-generated>
 // Every record, code and function of include/tavo.h for C# (.NET Framework and
 // .NET, Mono): compile with AllowUnsafeBlocks (mcs -unsafe) together with
-// Tavo.Text.cs.
+// Tavo.Text.cs, or reference Tavo.dll (Tavo.csproj).
 using System;
 using System.Runtime.InteropServices;
 
@@ -329,8 +329,10 @@ namespace Tavo
         /// errorQuery: after a successful command, ask the printer (ENQ) whether it
         /// executed it; when not, fetch its error code, translate it into the Polish
         /// message of the last-error record and, when the code has a message, return
-        /// the code instead of 0 or -1. A printer that answers neither ENQ nor the
-        /// error query confirmed nothing: the call returns -1.
+        /// the code instead of 0 or -1; an error number without a message (one this
+        /// library does not know) makes the call return -1, with the number in the
+        /// record. A printer that answers neither ENQ nor the error query confirmed
+        /// nothing: the call returns -1.
         /// </summary>
         ErrorQuery = 2,
         /// <summary>
@@ -354,6 +356,109 @@ namespace Tavo
         Utf8 = 2,
     }
 
+    /// <summary>The library's own reasons (TAVO_REASON_*), from tavo_get_last_reason.</summary>
+    public enum Reason : int
+    {
+        /// <summary>Nothing to report: the call did what it was asked.</summary>
+        None = 0,
+        /// <summary>tavo_init was never called: there is no device.</summary>
+        NoDevice = 1,
+        /// <summary>No connection is open: none was opened, or its open failed.</summary>
+        NoConnection = 2,
+        /// <summary>
+        /// The connection could not be opened: refused, timed out, no such port, or
+        /// the port refused its settings; the text gives the address or port and the
+        /// system's own reason.
+        /// </summary>
+        ConnectFailed = 3,
+        /// <summary>The printer or the line closed the connection.</summary>
+        ConnectionClosed = 4,
+        /// <summary>The request could not be sent whole (the line took none or only part).</summary>
+        SendFailed = 5,
+        /// <summary>
+        /// The printer did not answer within the answer time-out (the text gives it
+        /// in milliseconds).
+        /// </summary>
+        AnswerTimeout = 6,
+        /// <summary>
+        /// The answer stopped before its frame end: the line dropped or fell silent
+        /// in the middle; nothing of it was taken (the text says how much came).
+        /// </summary>
+        AnswerCut = 7,
+        /// <summary>The answer went on beyond what any printer sends (in bytes or in time).</summary>
+        AnswerTooLong = 8,
+        /// <summary>An answer without the tag or fields its query expects.</summary>
+        AnswerMalformed = 9,
+        /// <summary>The command code does not exist.</summary>
+        UnknownCode = 10,
+        /// <summary>The code needs a record and got a null pointer.</summary>
+        NoRecord = 11,
+        /// <summary>
+        /// A count beyond its array (or below 1 where a count must be positive), or a
+        /// text beyond its field; the text names the field. Nothing was sent.
+        /// </summary>
+        BeyondField = 12,
+        /// <summary>
+        /// A file is missing or not usable (a folder, a device, not a bitmap of the
+        /// kind expected, too large); the text names the file and what is wrong.
+        /// </summary>
+        File = 13,
+        /// <summary>
+        /// The printer is not ready: offline, out of paper or in error (the text
+        /// gives the DLE and ENQ bits).
+        /// </summary>
+        NotReady = 14,
+        /// <summary>
+        /// The printer did not execute the command: its error number and Polish
+        /// message are in the last-error record (tavo_get_last_error).
+        /// </summary>
+        PrinterError = 15,
+        /// <summary>
+        /// An argument the function cannot use: a host that is not a dotted IPv4
+        /// address, a null settings record.
+        /// </summary>
+        BadArgument = 16,
+        /// <summary>
+        /// Amount check: booked. The printer's totals are the start totals plus the
+        /// document's amount.
+        /// </summary>
+        Booked = 20,
+        /// <summary>
+        /// Amount check: not booked. The printer's totals are still the start totals:
+        /// nothing was booked; the document may still be open (cancel it, or close it
+        /// again). The only outcome after which the document may be printed again.
+        /// </summary>
+        NotBooked = 21,
+        /// <summary>
+        /// Amount check: the printer's totals moved by another amount than the
+        /// document's. Something was booked: do not print it again.
+        /// </summary>
+        DifferentAmount = 22,
+        /// <summary>
+        /// Amount check: unknown. The printer did not answer, was not online, or its
+        /// totals could not be read whole (or the document's amount is 0, which the
+        /// totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
+        /// printer answers; never print the document again on this outcome.
+        /// </summary>
+        OutcomeUnknown = 23,
+        /// <summary>
+        /// Amount check: nothing to compare with. No document was opened with
+        /// TAVO_AMOUNT_CHECK since the last clearing (or TAVO_AMOUNT_CHECK was given
+        /// to the check itself).
+        /// </summary>
+        NothingToVerify = 24,
+        /// <summary>
+        /// A verification-state record that this library does not take: made by
+        /// another version, or damaged (tavo_restore_verification).
+        /// </summary>
+        StateRefused = 25,
+        /// <summary>
+        /// The printer's totals could not be read before the document: nothing of it
+        /// was sent.
+        /// </summary>
+        NoStartTotals = 26,
+    }
+
     /// <summary>The header's other values.</summary>
     public static class Constants
     {
@@ -365,109 +470,20 @@ namespace Tavo
         /// minor in the lower 16 bits (1.400).
         /// </summary>
         public const int DriverVersion = 65936;
-        /// <summary>Nothing to report: the call did what it was asked.</summary>
-        public const int ReasonNone = 0;
-        /// <summary>tavo_init was never called: there is no device.</summary>
-        public const int ReasonNoDevice = 1;
-        /// <summary>No connection is open: none was opened, or its open failed.</summary>
-        public const int ReasonNoConnection = 2;
-        /// <summary>
-        /// The connection could not be opened: refused, timed out, no such port, or
-        /// the port refused its settings; the text gives the address or port and the
-        /// system's own reason.
-        /// </summary>
-        public const int ReasonConnectFailed = 3;
-        /// <summary>The printer or the line closed the connection.</summary>
-        public const int ReasonConnectionClosed = 4;
-        /// <summary>The request could not be sent whole (the line took none or only part).</summary>
-        public const int ReasonSendFailed = 5;
-        /// <summary>
-        /// The printer did not answer within the answer time-out (the text gives it
-        /// in milliseconds).
-        /// </summary>
-        public const int ReasonAnswerTimeout = 6;
-        /// <summary>
-        /// The answer stopped before its frame end: the line dropped or fell silent
-        /// in the middle; nothing of it was taken (the text says how much came).
-        /// </summary>
-        public const int ReasonAnswerCut = 7;
-        /// <summary>The answer went on beyond what any printer sends (in bytes or in time).</summary>
-        public const int ReasonAnswerTooLong = 8;
-        /// <summary>An answer without the tag or fields its query expects.</summary>
-        public const int ReasonAnswerMalformed = 9;
-        /// <summary>The command code does not exist.</summary>
-        public const int ReasonUnknownCode = 10;
-        /// <summary>The code needs a record and got a null pointer.</summary>
-        public const int ReasonNoRecord = 11;
-        /// <summary>
-        /// A count beyond its array (or below 1 where a count must be positive), or a
-        /// text beyond its field; the text names the field. Nothing was sent.
-        /// </summary>
-        public const int ReasonBeyondField = 12;
-        /// <summary>
-        /// A file is missing or not usable (a folder, a device, not a bitmap of the
-        /// kind expected, too large); the text names the file and what is wrong.
-        /// </summary>
-        public const int ReasonFile = 13;
-        /// <summary>
-        /// The printer is not ready: offline, out of paper or in error (the text
-        /// gives the DLE and ENQ bits).
-        /// </summary>
-        public const int ReasonNotReady = 14;
-        /// <summary>
-        /// The printer did not execute the command: its error number and Polish
-        /// message are in the last-error record (tavo_get_last_error).
-        /// </summary>
-        public const int ReasonPrinterError = 15;
-        /// <summary>
-        /// An argument the function cannot use: a host that is not a dotted IPv4
-        /// address, a null settings record.
-        /// </summary>
-        public const int ReasonBadArgument = 16;
-        /// <summary>
-        /// Amount check: booked. The printer's totals are the start totals plus the
-        /// document's amount.
-        /// </summary>
-        public const int ReasonBooked = 20;
-        /// <summary>
-        /// Amount check: not booked. The printer's totals are still the start totals:
-        /// nothing was booked; the document may still be open (cancel it, or close it
-        /// again). The only outcome after which the document may be printed again.
-        /// </summary>
-        public const int ReasonNotBooked = 21;
-        /// <summary>
-        /// Amount check: the printer's totals moved by another amount than the
-        /// document's. Something was booked: do not print it again.
-        /// </summary>
-        public const int ReasonDifferentAmount = 22;
-        /// <summary>
-        /// Amount check: unknown. The printer did not answer, was not online, or its
-        /// totals could not be read whole (or the document's amount is 0, which the
-        /// totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
-        /// printer answers; never print the document again on this outcome.
-        /// </summary>
-        public const int ReasonOutcomeUnknown = 23;
-        /// <summary>
-        /// Amount check: nothing to compare with. No document was opened with
-        /// TAVO_AMOUNT_CHECK since the last clearing (or TAVO_AMOUNT_CHECK was given
-        /// to the check itself).
-        /// </summary>
-        public const int ReasonNothingToVerify = 24;
-        /// <summary>
-        /// A verification-state record that this library does not take: made by
-        /// another version, or damaged (tavo_restore_verification).
-        /// </summary>
-        public const int ReasonStateRefused = 25;
-        /// <summary>
-        /// The printer's totals could not be read before the document: nothing of it
-        /// was sent.
-        /// </summary>
-        public const int ReasonNoStartTotals = 26;
+        /// <summary>The magic number that starts a VerificationState ("TVVS" in memory).</summary>
+        public const int VerificationMagic = 1398167124;
         /// <summary>
         /// How often codes 214 and 304 ask for the printer's totals, before the
         /// document and again after its closing, before they give up with -1.
         /// </summary>
         public const int TotalsAttempts = 3;
+    }
+
+    /// <summary>The version of these bindings: the project's version.</summary>
+    public static class Package
+    {
+        /// <summary>MAJOR.MINOR.PATCH, from project(VERSION) in CMakeLists.txt.</summary>
+        public const string Version = "1.400.0";
     }
 
     /// <summary>
@@ -509,6 +525,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 11 bytes.</summary>
         public void SetPortName(string text)
         { fixed (byte* p = portName) { Cp1250.Write(p, 12, text, "portName"); } }
+
+        /// <summary>The text of portName as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetPortNameFromPrinter()
+        { fixed (byte* p = portName) { return Cp1250.ReadPrinterText(p, 12); } }
     }
 
     /// <summary>Argument of tavo_open_tcpip_ex (136 bytes).</summary>
@@ -530,6 +551,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 127 bytes.</summary>
         public void SetHost(string text)
         { fixed (byte* p = host) { Cp1250.Write(p, 128, text, "host"); } }
+
+        /// <summary>The text of host as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetHostFromPrinter()
+        { fixed (byte* p = host) { return Cp1250.ReadPrinterText(p, 128); } }
     }
 
     /// <summary>Filled by tavo_drv_version (204 bytes).</summary>
@@ -552,6 +578,11 @@ namespace Tavo
         public void SetName(string text)
         { fixed (byte* p = name) { Cp1250.Write(p, 100, text, "name"); } }
 
+        /// <summary>The text of name as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetNameFromPrinter()
+        { fixed (byte* p = name) { return Cp1250.ReadPrinterText(p, 100); } }
+
         /// <summary>The text of versionText, decoded from Windows-1250.</summary>
         public string GetVersionText()
         { fixed (byte* p = versionText) { return Cp1250.Read(p, 100); } }
@@ -560,6 +591,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 99 bytes.</summary>
         public void SetVersionText(string text)
         { fixed (byte* p = versionText) { Cp1250.Write(p, 100, text, "versionText"); } }
+
+        /// <summary>The text of versionText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetVersionTextFromPrinter()
+        { fixed (byte* p = versionText) { return Cp1250.ReadPrinterText(p, 100); } }
     }
 
     /// <summary>Filled by tavo_prn_version and by TAVO_CODE_VERSION_READ (112 bytes).</summary>
@@ -580,6 +616,11 @@ namespace Tavo
         public void SetName(string text)
         { fixed (byte* p = name) { Cp1250.Write(p, 100, text, "name"); } }
 
+        /// <summary>The text of name as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetNameFromPrinter()
+        { fixed (byte* p = name) { return Cp1250.ReadPrinterText(p, 100); } }
+
         /// <summary>The text of version, decoded from Windows-1250.</summary>
         public string GetVersion()
         { fixed (byte* p = version) { return Cp1250.Read(p, 12); } }
@@ -588,6 +629,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 11 bytes.</summary>
         public void SetVersion(string text)
         { fixed (byte* p = version) { Cp1250.Write(p, 12, text, "version"); } }
+
+        /// <summary>The text of version as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetVersionFromPrinter()
+        { fixed (byte* p = version) { return Cp1250.ReadPrinterText(p, 12); } }
     }
 
     /// <summary>DLE status (16 bytes): answer byte 0x70 to 0x77. Every field is 0 or 1.</summary>
@@ -671,6 +717,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 199 bytes.</summary>
         public void SetMessage(string text)
         { fixed (byte* p = message) { Cp1250.Write(p, 200, text, "message"); } }
+
+        /// <summary>The text of message as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetMessageFromPrinter()
+        { fixed (byte* p = message) { return Cp1250.ReadPrinterText(p, 200); } }
     }
 
     /// <summary>Record of TAVO_CODE_ERROR_READ (4 bytes).</summary>
@@ -718,6 +769,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 223 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 224, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 224); } }
     }
 
     /// <summary>
@@ -795,6 +851,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 15 bytes.</summary>
         public void SetUniqueNumber(string text)
         { fixed (byte* p = uniqueNumber) { Cp1250.Write(p, 16, text, "uniqueNumber"); } }
+
+        /// <summary>The text of uniqueNumber as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetUniqueNumberFromPrinter()
+        { fixed (byte* p = uniqueNumber) { return Cp1250.ReadPrinterText(p, 16); } }
     }
 
     /// <summary>Fiscal memory (56 bytes), code 17.</summary>
@@ -825,6 +886,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 6, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 6); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 26); } }
@@ -833,6 +899,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 25 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 26, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 26); } }
     }
 
     /// <summary>Communication port as the printer names it (104 bytes), code 15.</summary>
@@ -852,6 +923,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 99 bytes.</summary>
         public void SetPortName(string text)
         { fixed (byte* p = portName) { Cp1250.Write(p, 100, text, "portName"); } }
+
+        /// <summary>The text of portName as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetPortNameFromPrinter()
+        { fixed (byte* p = portName) { return Cp1250.ReadPrinterText(p, 100); } }
     }
 
     /// <summary>Record of code 42 (4 bytes).</summary>
@@ -902,6 +978,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 60, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 60); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 100); } }
@@ -910,6 +991,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 99 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 100, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 100); } }
 
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
@@ -920,6 +1006,11 @@ namespace Tavo
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 100, text, "text3"); } }
 
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 100); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 100); } }
@@ -929,6 +1020,11 @@ namespace Tavo
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 100, text, "text4"); } }
 
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 100); } }
+
         /// <summary>The text of text5, decoded from Windows-1250.</summary>
         public string GetText5()
         { fixed (byte* p = text5) { return Cp1250.Read(p, 100); } }
@@ -937,6 +1033,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 99 bytes.</summary>
         public void SetText5(string text)
         { fixed (byte* p = text5) { Cp1250.Write(p, 100, text, "text5"); } }
+
+        /// <summary>The text of text5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText5FromPrinter()
+        { fixed (byte* p = text5) { return Cp1250.ReadPrinterText(p, 100); } }
     }
 
     /// <summary>Code 54 (172 bytes).</summary>
@@ -964,6 +1065,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 30, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 30); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 30); } }
@@ -972,6 +1078,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 29 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 30, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 30); } }
 
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
@@ -982,6 +1093,11 @@ namespace Tavo
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 20, text, "text3"); } }
 
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 20); } }
@@ -991,6 +1107,11 @@ namespace Tavo
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 20, text, "text4"); } }
 
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text5, decoded from Windows-1250.</summary>
         public string GetText5()
         { fixed (byte* p = text5) { return Cp1250.Read(p, 20); } }
@@ -999,6 +1120,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 19 bytes.</summary>
         public void SetText5(string text)
         { fixed (byte* p = text5) { Cp1250.Write(p, 20, text, "text5"); } }
+
+        /// <summary>The text of text5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText5FromPrinter()
+        { fixed (byte* p = text5) { return Cp1250.ReadPrinterText(p, 20); } }
     }
 
     /// <summary>Code 55 (80 bytes).</summary>
@@ -1020,6 +1146,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 20, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 20); } }
@@ -1028,6 +1159,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 19 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 20, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 20); } }
 
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
@@ -1038,6 +1174,11 @@ namespace Tavo
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 20, text, "text3"); } }
 
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 20); } }
@@ -1046,6 +1187,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 19 bytes.</summary>
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 20, text, "text4"); } }
+
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 20); } }
     }
 
     /// <summary>Code 56 (40 bytes).</summary>
@@ -1068,6 +1214,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 19 bytes.</summary>
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 20, text, "text1"); } }
+
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 20); } }
     }
 
     /// <summary>Codes 57 and 59 (4 bytes).</summary>
@@ -1114,6 +1265,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 30, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 30); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 20); } }
@@ -1122,6 +1278,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 19 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 20, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 20); } }
 
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
@@ -1132,6 +1293,11 @@ namespace Tavo
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 20, text, "text3"); } }
 
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 20); } }
@@ -1140,6 +1306,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 19 bytes.</summary>
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 20, text, "text4"); } }
+
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 20); } }
 
         /// <summary>The text of text5, decoded from Windows-1250.</summary>
         public string GetText5()
@@ -1150,6 +1321,11 @@ namespace Tavo
         public void SetText5(string text)
         { fixed (byte* p = text5) { Cp1250.Write(p, 20, text, "text5"); } }
 
+        /// <summary>The text of text5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText5FromPrinter()
+        { fixed (byte* p = text5) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text6, decoded from Windows-1250.</summary>
         public string GetText6()
         { fixed (byte* p = text6) { return Cp1250.Read(p, 20); } }
@@ -1159,6 +1335,11 @@ namespace Tavo
         public void SetText6(string text)
         { fixed (byte* p = text6) { Cp1250.Write(p, 20, text, "text6"); } }
 
+        /// <summary>The text of text6 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText6FromPrinter()
+        { fixed (byte* p = text6) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text7, decoded from Windows-1250.</summary>
         public string GetText7()
         { fixed (byte* p = text7) { return Cp1250.Read(p, 20); } }
@@ -1167,6 +1348,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 19 bytes.</summary>
         public void SetText7(string text)
         { fixed (byte* p = text7) { Cp1250.Write(p, 20, text, "text7"); } }
+
+        /// <summary>The text of text7 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText7FromPrinter()
+        { fixed (byte* p = text7) { return Cp1250.ReadPrinterText(p, 20); } }
     }
 
     /// <summary>Code 61 (72 bytes).</summary>
@@ -1187,6 +1373,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 29 bytes.</summary>
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 30, text, "text1"); } }
+
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 30); } }
     }
 
     /// <summary>Code 62 (28 bytes).</summary>
@@ -1224,6 +1415,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 19, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 19); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 14); } }
@@ -1232,6 +1428,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 13 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 14, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 14); } }
 
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
@@ -1242,6 +1443,11 @@ namespace Tavo
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 16, text, "text3"); } }
 
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 16); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 21); } }
@@ -1250,6 +1456,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 20 bytes.</summary>
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 21, text, "text4"); } }
+
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 21); } }
     }
 
     /// <summary>One server entry (304 bytes).</summary>
@@ -1269,6 +1480,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 299 bytes.</summary>
         public void SetServerAddress(string text)
         { fixed (byte* p = serverAddress) { Cp1250.Write(p, 300, text, "serverAddress"); } }
+
+        /// <summary>The text of serverAddress as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetServerAddressFromPrinter()
+        { fixed (byte* p = serverAddress) { return Cp1250.ReadPrinterText(p, 300); } }
     }
 
     /// <summary>
@@ -1305,6 +1521,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 5, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 5); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 5); } }
@@ -1313,6 +1534,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 4 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 5, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 5); } }
 
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
@@ -1323,6 +1549,11 @@ namespace Tavo
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 5, text, "text3"); } }
 
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 5); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 5); } }
@@ -1331,6 +1562,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 4 bytes.</summary>
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 5, text, "text4"); } }
+
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 5); } }
 
         /// <summary>The text of text5, decoded from Windows-1250.</summary>
         public string GetText5()
@@ -1341,6 +1577,11 @@ namespace Tavo
         public void SetText5(string text)
         { fixed (byte* p = text5) { Cp1250.Write(p, 4, text, "text5"); } }
 
+        /// <summary>The text of text5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText5FromPrinter()
+        { fixed (byte* p = text5) { return Cp1250.ReadPrinterText(p, 4); } }
+
         /// <summary>The text of text6, decoded from Windows-1250.</summary>
         public string GetText6()
         { fixed (byte* p = text6) { return Cp1250.Read(p, 4); } }
@@ -1349,6 +1590,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 3 bytes.</summary>
         public void SetText6(string text)
         { fixed (byte* p = text6) { Cp1250.Write(p, 4, text, "text6"); } }
+
+        /// <summary>The text of text6 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText6FromPrinter()
+        { fixed (byte* p = text6) { return Cp1250.ReadPrinterText(p, 4); } }
 
         /// <summary>The text of text7, decoded from Windows-1250.</summary>
         public string GetText7()
@@ -1359,6 +1605,11 @@ namespace Tavo
         public void SetText7(string text)
         { fixed (byte* p = text7) { Cp1250.Write(p, 4, text, "text7"); } }
 
+        /// <summary>The text of text7 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText7FromPrinter()
+        { fixed (byte* p = text7) { return Cp1250.ReadPrinterText(p, 4); } }
+
         /// <summary>The text of text8, decoded from Windows-1250.</summary>
         public string GetText8()
         { fixed (byte* p = text8) { return Cp1250.Read(p, 4); } }
@@ -1367,6 +1618,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 3 bytes.</summary>
         public void SetText8(string text)
         { fixed (byte* p = text8) { Cp1250.Write(p, 4, text, "text8"); } }
+
+        /// <summary>The text of text8 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText8FromPrinter()
+        { fixed (byte* p = text8) { return Cp1250.ReadPrinterText(p, 4); } }
     }
 
     /// <summary>Code 13 (24 bytes): the first six answer fields.</summary>
@@ -1402,6 +1658,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 256, text, "text1"); } }
+
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>Codes 25, 79 and 80 (4 bytes).</summary>
@@ -1444,6 +1705,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 3, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 3); } }
@@ -1452,6 +1718,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 2 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 3, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 3); } }
 
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
@@ -1462,6 +1733,11 @@ namespace Tavo
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 3, text, "text3"); } }
 
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 3); } }
@@ -1470,6 +1746,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 2 bytes.</summary>
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 3, text, "text4"); } }
+
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 3); } }
 
         /// <summary>The text of text5, decoded from Windows-1250.</summary>
         public string GetText5()
@@ -1480,6 +1761,11 @@ namespace Tavo
         public void SetText5(string text)
         { fixed (byte* p = text5) { Cp1250.Write(p, 6, text, "text5"); } }
 
+        /// <summary>The text of text5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText5FromPrinter()
+        { fixed (byte* p = text5) { return Cp1250.ReadPrinterText(p, 6); } }
+
         /// <summary>The text of text6, decoded from Windows-1250.</summary>
         public string GetText6()
         { fixed (byte* p = text6) { return Cp1250.Read(p, 4); } }
@@ -1488,6 +1774,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 3 bytes.</summary>
         public void SetText6(string text)
         { fixed (byte* p = text6) { Cp1250.Write(p, 4, text, "text6"); } }
+
+        /// <summary>The text of text6 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText6FromPrinter()
+        { fixed (byte* p = text6) { return Cp1250.ReadPrinterText(p, 4); } }
 
         /// <summary>The text of text7, decoded from Windows-1250.</summary>
         public string GetText7()
@@ -1498,6 +1789,11 @@ namespace Tavo
         public void SetText7(string text)
         { fixed (byte* p = text7) { Cp1250.Write(p, 14, text, "text7"); } }
 
+        /// <summary>The text of text7 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText7FromPrinter()
+        { fixed (byte* p = text7) { return Cp1250.ReadPrinterText(p, 14); } }
+
         /// <summary>The text of text8, decoded from Windows-1250.</summary>
         public string GetText8()
         { fixed (byte* p = text8) { return Cp1250.Read(p, 256); } }
@@ -1506,6 +1802,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText8(string text)
         { fixed (byte* p = text8) { Cp1250.Write(p, 256, text, "text8"); } }
+
+        /// <summary>The text of text8 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText8FromPrinter()
+        { fixed (byte* p = text8) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>Code 72 (8 bytes): the first two answer fields.</summary>
@@ -1536,6 +1837,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 61, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 61); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 3); } }
@@ -1544,6 +1850,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 2 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 3, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 3); } }
     }
 
     /// <summary>Text for the printer's display (504 bytes).</summary>
@@ -1563,6 +1874,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 499 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 500, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 500); } }
     }
 
     /// <summary>
@@ -1591,6 +1907,11 @@ namespace Tavo
         public void SetEParams(string text)
         { fixed (byte* p = eParams) { Cp1250.Write(p, 5, text, "eParams"); } }
 
+        /// <summary>The text of eParams as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetEParamsFromPrinter()
+        { fixed (byte* p = eParams) { return Cp1250.ReadPrinterText(p, 5); } }
+
         /// <summary>The text of eText, decoded from Windows-1250.</summary>
         public string GetEText()
         { fixed (byte* p = eText) { return Cp1250.Read(p, 256); } }
@@ -1599,6 +1920,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetEText(string text)
         { fixed (byte* p = eText) { Cp1250.Write(p, 256, text, "eText"); } }
+
+        /// <summary>The text of eText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetETextFromPrinter()
+        { fixed (byte* p = eText) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>Codes 33 to 37 (272 bytes).</summary>
@@ -1625,6 +1951,11 @@ namespace Tavo
         public void SetPath(string text)
         { fixed (byte* p = path) { Cp1250.Write(p, 256, text, "path"); } }
 
+        /// <summary>The text of path as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetPathFromPrinter()
+        { fixed (byte* p = path) { return Cp1250.ReadPrinterText(p, 256); } }
+
         /// <summary>The text of checksumText, decoded from Windows-1250.</summary>
         public string GetChecksumText()
         { fixed (byte* p = checksumText) { return Cp1250.Read(p, 5); } }
@@ -1633,6 +1964,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 4 bytes.</summary>
         public void SetChecksumText(string text)
         { fixed (byte* p = checksumText) { Cp1250.Write(p, 5, text, "checksumText"); } }
+
+        /// <summary>The text of checksumText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetChecksumTextFromPrinter()
+        { fixed (byte* p = checksumText) { return Cp1250.ReadPrinterText(p, 5); } }
     }
 
     /// <summary>Code 38 (260 bytes).</summary>
@@ -1652,6 +1988,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 256, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>Codes 39 and 40 (276 bytes).</summary>
@@ -1676,6 +2017,11 @@ namespace Tavo
         public void SetFileName(string text)
         { fixed (byte* p = fileName) { Cp1250.Write(p, 13, text, "fileName"); } }
 
+        /// <summary>The text of fileName as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFileNameFromPrinter()
+        { fixed (byte* p = fileName) { return Cp1250.ReadPrinterText(p, 13); } }
+
         /// <summary>The text of path, decoded from Windows-1250.</summary>
         public string GetPath()
         { fixed (byte* p = path) { return Cp1250.Read(p, 256); } }
@@ -1684,6 +2030,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetPath(string text)
         { fixed (byte* p = path) { Cp1250.Write(p, 256, text, "path"); } }
+
+        /// <summary>The text of path as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetPathFromPrinter()
+        { fixed (byte* p = path) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>Codes 28 and 29 (5124 bytes).</summary>
@@ -1712,6 +2063,11 @@ namespace Tavo
         public void SetCommandText(string text)
         { fixed (byte* p = commandText) { Cp1250.Write(p, 1024, text, "commandText"); } }
 
+        /// <summary>The text of commandText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetCommandTextFromPrinter()
+        { fixed (byte* p = commandText) { return Cp1250.ReadPrinterText(p, 1024); } }
+
         /// <summary>The text of answerText, decoded from Windows-1250.</summary>
         public string GetAnswerText()
         { fixed (byte* p = answerText) { return Cp1250.Read(p, 4096); } }
@@ -1720,6 +2076,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 4095 bytes.</summary>
         public void SetAnswerText(string text)
         { fixed (byte* p = answerText) { Cp1250.Write(p, 4096, text, "answerText"); } }
+
+        /// <summary>The text of answerText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetAnswerTextFromPrinter()
+        { fixed (byte* p = answerText) { return Cp1250.ReadPrinterText(p, 4096); } }
     }
 
     /// <summary>Code 48 (32 bytes).</summary>
@@ -1767,6 +2128,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 1024, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 1024); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 1024); } }
@@ -1775,6 +2141,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 1023 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 1024, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 1024); } }
     }
 
     /// <summary>Code 21 (60 bytes).</summary>
@@ -1799,6 +2170,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 25, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 25); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 27); } }
@@ -1807,6 +2183,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 26 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 27, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 27); } }
     }
 
     /// <summary>Code 22 (292 bytes).</summary>
@@ -1835,6 +2216,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 10, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 10); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 256); } }
@@ -1843,6 +2229,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 256, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>Codes 23 and 24 (108 bytes).</summary>
@@ -1869,6 +2260,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 10, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 10); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 38); } }
@@ -1877,6 +2273,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 37 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 38, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 38); } }
     }
 
     /// <summary>Receipt opening (624 bytes), codes 200 and 219.</summary>
@@ -1910,6 +2311,14 @@ namespace Tavo
             fixed (byte* p = lines) { Cp1250.Write(p + index * 200, 200, text, "lines"); }
         }
 
+        /// <summary>Text number index of lines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 3, "lines");
+            fixed (byte* p = lines) { return Cp1250.ReadPrinterText(p + index * 200, 200); }
+        }
+
         /// <summary>The text of closingLine, decoded from Windows-1250.</summary>
         public string GetClosingLine()
         { fixed (byte* p = closingLine) { return Cp1250.Read(p, 16); } }
@@ -1918,6 +2327,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 15 bytes.</summary>
         public void SetClosingLine(string text)
         { fixed (byte* p = closingLine) { Cp1250.Write(p, 16, text, "closingLine"); } }
+
+        /// <summary>The text of closingLine as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetClosingLineFromPrinter()
+        { fixed (byte* p = closingLine) { return Cp1250.ReadPrinterText(p, 16); } }
     }
 
     /// <summary>Item line (432 bytes), codes 201 and 301.</summary>
@@ -1964,6 +2378,11 @@ namespace Tavo
         public void SetName(string text)
         { fixed (byte* p = name) { Cp1250.Write(p, 61, text, "name"); } }
 
+        /// <summary>The text of name as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetNameFromPrinter()
+        { fixed (byte* p = name) { return Cp1250.ReadPrinterText(p, 61); } }
+
         /// <summary>The text of description, decoded from Windows-1250.</summary>
         public string GetDescription()
         { fixed (byte* p = description) { return Cp1250.Read(p, 35); } }
@@ -1972,6 +2391,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 34 bytes.</summary>
         public void SetDescription(string text)
         { fixed (byte* p = description) { Cp1250.Write(p, 35, text, "description"); } }
+
+        /// <summary>The text of description as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetDescriptionFromPrinter()
+        { fixed (byte* p = description) { return Cp1250.ReadPrinterText(p, 35); } }
 
         /// <summary>The text of quantityText, decoded from Windows-1250.</summary>
         public string GetQuantityText()
@@ -1982,6 +2406,11 @@ namespace Tavo
         public void SetQuantityText(string text)
         { fixed (byte* p = quantityText) { Cp1250.Write(p, 11, text, "quantityText"); } }
 
+        /// <summary>The text of quantityText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetQuantityTextFromPrinter()
+        { fixed (byte* p = quantityText) { return Cp1250.ReadPrinterText(p, 11); } }
+
         /// <summary>The text of rateSymbol, decoded from Windows-1250.</summary>
         public string GetRateSymbol()
         { fixed (byte* p = rateSymbol) { return Cp1250.Read(p, 2); } }
@@ -1990,6 +2419,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 1 bytes.</summary>
         public void SetRateSymbol(string text)
         { fixed (byte* p = rateSymbol) { Cp1250.Write(p, 2, text, "rateSymbol"); } }
+
+        /// <summary>The text of rateSymbol as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetRateSymbolFromPrinter()
+        { fixed (byte* p = rateSymbol) { return Cp1250.ReadPrinterText(p, 2); } }
 
         /// <summary>The text of unit, decoded from Windows-1250.</summary>
         public string GetUnit()
@@ -2000,6 +2434,11 @@ namespace Tavo
         public void SetUnit(string text)
         { fixed (byte* p = unit) { Cp1250.Write(p, 27, text, "unit"); } }
 
+        /// <summary>The text of unit as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetUnitFromPrinter()
+        { fixed (byte* p = unit) { return Cp1250.ReadPrinterText(p, 27); } }
+
         /// <summary>The text of discountText, decoded from Windows-1250.</summary>
         public string GetDiscountText()
         { fixed (byte* p = discountText) { return Cp1250.Read(p, 41); } }
@@ -2009,6 +2448,11 @@ namespace Tavo
         public void SetDiscountText(string text)
         { fixed (byte* p = discountText) { Cp1250.Write(p, 41, text, "discountText"); } }
 
+        /// <summary>The text of discountText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetDiscountTextFromPrinter()
+        { fixed (byte* p = discountText) { return Cp1250.ReadPrinterText(p, 41); } }
+
         /// <summary>The text of extraText, decoded from Windows-1250.</summary>
         public string GetExtraText()
         { fixed (byte* p = extraText) { return Cp1250.Read(p, 207); } }
@@ -2017,6 +2461,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 206 bytes.</summary>
         public void SetExtraText(string text)
         { fixed (byte* p = extraText) { Cp1250.Write(p, 207, text, "extraText"); } }
+
+        /// <summary>The text of extraText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetExtraTextFromPrinter()
+        { fixed (byte* p = extraText) { return Cp1250.ReadPrinterText(p, 207); } }
     }
 
     /// <summary>Item line by item number (48 bytes), code 217.</summary>
@@ -2046,6 +2495,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 10 bytes.</summary>
         public void SetQuantityText(string text)
         { fixed (byte* p = quantityText) { Cp1250.Write(p, 11, text, "quantityText"); } }
+
+        /// <summary>The text of quantityText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetQuantityTextFromPrinter()
+        { fixed (byte* p = quantityText) { return Cp1250.ReadPrinterText(p, 11); } }
     }
 
     /// <summary>Receipt closing (200 bytes), codes 202 and 306.</summary>
@@ -2088,6 +2542,11 @@ namespace Tavo
         public void SetFirstLine(string text)
         { fixed (byte* p = firstLine) { Cp1250.Write(p, 33, text, "firstLine"); } }
 
+        /// <summary>The text of firstLine as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFirstLineFromPrinter()
+        { fixed (byte* p = firstLine) { return Cp1250.ReadPrinterText(p, 33); } }
+
         /// <summary>Text number index of lines, decoded from Windows-1250.</summary>
         public string GetLines(int index)
         {
@@ -2101,6 +2560,14 @@ namespace Tavo
         {
             Cp1250.CheckIndex(index, 3, "lines");
             fixed (byte* p = lines) { Cp1250.Write(p + index * 41, 41, text, "lines"); }
+        }
+
+        /// <summary>Text number index of lines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 3, "lines");
+            fixed (byte* p = lines) { return Cp1250.ReadPrinterText(p + index * 41, 41); }
         }
     }
 
@@ -2122,6 +2589,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 9, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 9); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 256); } }
@@ -2130,6 +2602,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 256, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>"$d" entry (40 bytes), codes 207 to 210.</summary>
@@ -2155,6 +2632,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 15 bytes.</summary>
         public void SetQuantityText(string text)
         { fixed (byte* p = quantityText) { Cp1250.Write(p, 16, text, "quantityText"); } }
+
+        /// <summary>The text of quantityText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetQuantityTextFromPrinter()
+        { fixed (byte* p = quantityText) { return Cp1250.ReadPrinterText(p, 16); } }
     }
 
     /// <summary>"$n" line (40 bytes), code 204.</summary>
@@ -2176,6 +2658,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 27 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 28, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 28); } }
     }
 
     /// <summary>"$L" line (56 bytes), code 205.</summary>
@@ -2205,6 +2692,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 23 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 24, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 24); } }
     }
 
     /// <summary>"$Y" line (96 bytes), code 206.</summary>
@@ -2230,6 +2722,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 71 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 72, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 72); } }
     }
 
     /// <summary>"$b" line (272 bytes), code 212.</summary>
@@ -2253,6 +2750,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 256, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>"@z" line (88 bytes), code 216.</summary>
@@ -2279,6 +2781,11 @@ namespace Tavo
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 61, text, "text"); } }
 
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 61); } }
+
         /// <summary>The text of code, decoded from Windows-1250.</summary>
         public string GetCode()
         { fixed (byte* p = code) { return Cp1250.Read(p, 7); } }
@@ -2287,6 +2794,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 6 bytes.</summary>
         public void SetCode(string text)
         { fixed (byte* p = code) { Cp1250.Write(p, 7, text, "code"); } }
+
+        /// <summary>The text of code as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetCodeFromPrinter()
+        { fixed (byte* p = code) { return Cp1250.ReadPrinterText(p, 7); } }
     }
 
     /// <summary>"@e" line (120 bytes), code 218.</summary>
@@ -2312,6 +2824,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 103 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 104, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 104); } }
     }
 
     /// <summary>
@@ -2377,6 +2894,14 @@ namespace Tavo
             fixed (byte* p = lines) { Cp1250.Write(p + index * 41, 41, text, "lines"); }
         }
 
+        /// <summary>Text number index of lines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 5, "lines");
+            fixed (byte* p = lines) { return Cp1250.ReadPrinterText(p + index * 41, 41); }
+        }
+
         /// <summary>Text number index of shortLines, decoded from Windows-1250.</summary>
         public string GetShortLines(int index)
         {
@@ -2392,6 +2917,14 @@ namespace Tavo
             fixed (byte* p = shortLines) { Cp1250.Write(p + index * 17, 17, text, "shortLines"); }
         }
 
+        /// <summary>Text number index of shortLines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetShortLinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 3, "shortLines");
+            fixed (byte* p = shortLines) { return Cp1250.ReadPrinterText(p + index * 17, 17); }
+        }
+
         /// <summary>The text of headLine, decoded from Windows-1250.</summary>
         public string GetHeadLine()
         { fixed (byte* p = headLine) { return Cp1250.Read(p, 40); } }
@@ -2400,6 +2933,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 39 bytes.</summary>
         public void SetHeadLine(string text)
         { fixed (byte* p = headLine) { Cp1250.Write(p, 40, text, "headLine"); } }
+
+        /// <summary>The text of headLine as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetHeadLineFromPrinter()
+        { fixed (byte* p = headLine) { return Cp1250.ReadPrinterText(p, 40); } }
     }
 
     /// <summary>
@@ -2497,6 +3035,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 9, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 9); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 33); } }
@@ -2506,6 +3049,11 @@ namespace Tavo
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 33, text, "text2"); } }
 
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 33); } }
+
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
         { fixed (byte* p = text3) { return Cp1250.Read(p, 513); } }
@@ -2514,6 +3062,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 512 bytes.</summary>
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 513, text, "text3"); } }
+
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 513); } }
 
         /// <summary>Text number index of lines, decoded from Windows-1250.</summary>
         public string GetLines(int index)
@@ -2528,6 +3081,14 @@ namespace Tavo
         {
             Cp1250.CheckIndex(index, 3, "lines");
             fixed (byte* p = lines) { Cp1250.Write(p + index * 41, 41, text, "lines"); }
+        }
+
+        /// <summary>Text number index of lines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 3, "lines");
+            fixed (byte* p = lines) { return Cp1250.ReadPrinterText(p + index * 41, 41); }
         }
 
         /// <summary>Text number index of textsC, decoded from Windows-1250.</summary>
@@ -2545,6 +3106,14 @@ namespace Tavo
             fixed (byte* p = textsC) { Cp1250.Write(p + index * 25, 25, text, "textsC"); }
         }
 
+        /// <summary>Text number index of textsC as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextsCFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 16, "textsC");
+            fixed (byte* p = textsC) { return Cp1250.ReadPrinterText(p + index * 25, 25); }
+        }
+
         /// <summary>Text number index of numbersA, decoded from Windows-1250.</summary>
         public string GetNumbersA(int index)
         {
@@ -2558,6 +3127,14 @@ namespace Tavo
         {
             Cp1250.CheckIndex(index, 32, "numbersA");
             fixed (byte* p = numbersA) { Cp1250.Write(p + index * 4, 4, text, "numbersA"); }
+        }
+
+        /// <summary>Text number index of numbersA as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetNumbersAFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 32, "numbersA");
+            fixed (byte* p = numbersA) { return Cp1250.ReadPrinterText(p + index * 4, 4); }
         }
 
         /// <summary>Text number index of quantitiesA, decoded from Windows-1250.</summary>
@@ -2575,6 +3152,14 @@ namespace Tavo
             fixed (byte* p = quantitiesA) { Cp1250.Write(p + index * 16, 16, text, "quantitiesA"); }
         }
 
+        /// <summary>Text number index of quantitiesA as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetQuantitiesAFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 32, "quantitiesA");
+            fixed (byte* p = quantitiesA) { return Cp1250.ReadPrinterText(p + index * 16, 16); }
+        }
+
         /// <summary>Text number index of numbersB, decoded from Windows-1250.</summary>
         public string GetNumbersB(int index)
         {
@@ -2588,6 +3173,14 @@ namespace Tavo
         {
             Cp1250.CheckIndex(index, 32, "numbersB");
             fixed (byte* p = numbersB) { Cp1250.Write(p + index * 4, 4, text, "numbersB"); }
+        }
+
+        /// <summary>Text number index of numbersB as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetNumbersBFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 32, "numbersB");
+            fixed (byte* p = numbersB) { return Cp1250.ReadPrinterText(p + index * 4, 4); }
         }
 
         /// <summary>Text number index of quantitiesB, decoded from Windows-1250.</summary>
@@ -2605,6 +3198,14 @@ namespace Tavo
             fixed (byte* p = quantitiesB) { Cp1250.Write(p + index * 16, 16, text, "quantitiesB"); }
         }
 
+        /// <summary>Text number index of quantitiesB as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetQuantitiesBFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 32, "quantitiesB");
+            fixed (byte* p = quantitiesB) { return Cp1250.ReadPrinterText(p + index * 16, 16); }
+        }
+
         /// <summary>The text of text3Alt, decoded from Windows-1250.</summary>
         public string GetText3Alt()
         { fixed (byte* p = text3Alt) { return Cp1250.Read(p, 513); } }
@@ -2613,6 +3214,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 512 bytes.</summary>
         public void SetText3Alt(string text)
         { fixed (byte* p = text3Alt) { Cp1250.Write(p, 513, text, "text3Alt"); } }
+
+        /// <summary>The text of text3Alt as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3AltFromPrinter()
+        { fixed (byte* p = text3Alt) { return Cp1250.ReadPrinterText(p, 513); } }
     }
 
     /// <summary>
@@ -2674,6 +3280,14 @@ namespace Tavo
             fixed (byte* p = w1Lines) { Cp1250.Write(p + index * 65, 65, text, "w1Lines"); }
         }
 
+        /// <summary>Text number index of w1Lines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetW1LinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 8, "w1Lines");
+            fixed (byte* p = w1Lines) { return Cp1250.ReadPrinterText(p + index * 65, 65); }
+        }
+
         /// <summary>Text number index of w2Lines, decoded from Windows-1250.</summary>
         public string GetW2Lines(int index)
         {
@@ -2689,6 +3303,14 @@ namespace Tavo
             fixed (byte* p = w2Lines) { Cp1250.Write(p + index * 65, 65, text, "w2Lines"); }
         }
 
+        /// <summary>Text number index of w2Lines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetW2LinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 3, "w2Lines");
+            fixed (byte* p = w2Lines) { return Cp1250.ReadPrinterText(p + index * 65, 65); }
+        }
+
         /// <summary>The text of w2FirstLine, decoded from Windows-1250.</summary>
         public string GetW2FirstLine()
         { fixed (byte* p = w2FirstLine) { return Cp1250.Read(p, 17); } }
@@ -2698,6 +3320,11 @@ namespace Tavo
         public void SetW2FirstLine(string text)
         { fixed (byte* p = w2FirstLine) { Cp1250.Write(p, 17, text, "w2FirstLine"); } }
 
+        /// <summary>The text of w2FirstLine as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetW2FirstLineFromPrinter()
+        { fixed (byte* p = w2FirstLine) { return Cp1250.ReadPrinterText(p, 17); } }
+
         /// <summary>The text of w0Text, decoded from Windows-1250.</summary>
         public string GetW0Text()
         { fixed (byte* p = w0Text) { return Cp1250.Read(p, 100); } }
@@ -2706,6 +3333,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 99 bytes.</summary>
         public void SetW0Text(string text)
         { fixed (byte* p = w0Text) { Cp1250.Write(p, 100, text, "w0Text"); } }
+
+        /// <summary>The text of w0Text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetW0TextFromPrinter()
+        { fixed (byte* p = w0Text) { return Cp1250.ReadPrinterText(p, 100); } }
     }
 
     /// <summary>"$z" frame (4 bytes), code 700.</summary>
@@ -2935,6 +3567,14 @@ namespace Tavo
             fixed (byte* p = lines) { Cp1250.Write(p + index * 61, 61, text, "lines"); }
         }
 
+        /// <summary>Text number index of lines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 8, "lines");
+            fixed (byte* p = lines) { return Cp1250.ReadPrinterText(p + index * 61, 61); }
+        }
+
         /// <summary>The text of text1, decoded from Windows-1250.</summary>
         public string GetText1()
         { fixed (byte* p = text1) { return Cp1250.Read(p, 15); } }
@@ -2943,6 +3583,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 14 bytes.</summary>
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 15, text, "text1"); } }
+
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 15); } }
 
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
@@ -2953,6 +3598,11 @@ namespace Tavo
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 18, text, "text2"); } }
 
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 18); } }
+
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
         { fixed (byte* p = text3) { return Cp1250.Read(p, 21); } }
@@ -2961,6 +3611,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 20 bytes.</summary>
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 21, text, "text3"); } }
+
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 21); } }
 
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
@@ -2971,6 +3626,11 @@ namespace Tavo
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 28, text, "text4"); } }
 
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 28); } }
+
         /// <summary>The text of text5, decoded from Windows-1250.</summary>
         public string GetText5()
         { fixed (byte* p = text5) { return Cp1250.Read(p, 28); } }
@@ -2979,6 +3639,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 27 bytes.</summary>
         public void SetText5(string text)
         { fixed (byte* p = text5) { Cp1250.Write(p, 28, text, "text5"); } }
+
+        /// <summary>The text of text5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText5FromPrinter()
+        { fixed (byte* p = text5) { return Cp1250.ReadPrinterText(p, 28); } }
 
         /// <summary>The text of text6, decoded from Windows-1250.</summary>
         public string GetText6()
@@ -2989,6 +3654,11 @@ namespace Tavo
         public void SetText6(string text)
         { fixed (byte* p = text6) { Cp1250.Write(p, 31, text, "text6"); } }
 
+        /// <summary>The text of text6 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText6FromPrinter()
+        { fixed (byte* p = text6) { return Cp1250.ReadPrinterText(p, 31); } }
+
         /// <summary>The text of text7, decoded from Windows-1250.</summary>
         public string GetText7()
         { fixed (byte* p = text7) { return Cp1250.Read(p, 28); } }
@@ -2998,6 +3668,11 @@ namespace Tavo
         public void SetText7(string text)
         { fixed (byte* p = text7) { Cp1250.Write(p, 28, text, "text7"); } }
 
+        /// <summary>The text of text7 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText7FromPrinter()
+        { fixed (byte* p = text7) { return Cp1250.ReadPrinterText(p, 28); } }
+
         /// <summary>The text of firstText, decoded from Windows-1250.</summary>
         public string GetFirstText()
         { fixed (byte* p = firstText) { return Cp1250.Read(p, 59); } }
@@ -3006,6 +3681,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 58 bytes.</summary>
         public void SetFirstText(string text)
         { fixed (byte* p = firstText) { Cp1250.Write(p, 59, text, "firstText"); } }
+
+        /// <summary>The text of firstText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFirstTextFromPrinter()
+        { fixed (byte* p = firstText) { return Cp1250.ReadPrinterText(p, 59); } }
     }
 
     /// <summary>Invoice closing (360 bytes), code 302.</summary>
@@ -3055,6 +3735,11 @@ namespace Tavo
         public void SetFirstLine(string text)
         { fixed (byte* p = firstLine) { Cp1250.Write(p, 9, text, "firstLine"); } }
 
+        /// <summary>The text of firstLine as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFirstLineFromPrinter()
+        { fixed (byte* p = firstLine) { return Cp1250.ReadPrinterText(p, 9); } }
+
         /// <summary>Text number index of lines, decoded from Windows-1250.</summary>
         public string GetLines(int index)
         {
@@ -3070,6 +3755,14 @@ namespace Tavo
             fixed (byte* p = lines) { Cp1250.Write(p + index * 61, 61, text, "lines"); }
         }
 
+        /// <summary>Text number index of lines as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLinesFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 3, "lines");
+            fixed (byte* p = lines) { return Cp1250.ReadPrinterText(p + index * 61, 61); }
+        }
+
         /// <summary>The text of text1, decoded from Windows-1250.</summary>
         public string GetText1()
         { fixed (byte* p = text1) { return Cp1250.Read(p, 30); } }
@@ -3078,6 +3771,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 29 bytes.</summary>
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 30, text, "text1"); } }
+
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 30); } }
 
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
@@ -3088,6 +3786,11 @@ namespace Tavo
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 41, text, "text2"); } }
 
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 41); } }
+
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
         { fixed (byte* p = text3) { return Cp1250.Read(p, 45); } }
@@ -3096,6 +3799,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 44 bytes.</summary>
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 45, text, "text3"); } }
+
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 45); } }
     }
 
     /// <summary>Invoice details (976 bytes), code 303.</summary>
@@ -3138,6 +3846,11 @@ namespace Tavo
         public void SetCode1(string text)
         { fixed (byte* p = code1) { Cp1250.Write(p, 3, text, "code1"); } }
 
+        /// <summary>The text of code1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetCode1FromPrinter()
+        { fixed (byte* p = code1) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of code2, decoded from Windows-1250.</summary>
         public string GetCode2()
         { fixed (byte* p = code2) { return Cp1250.Read(p, 3); } }
@@ -3146,6 +3859,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 2 bytes.</summary>
         public void SetCode2(string text)
         { fixed (byte* p = code2) { Cp1250.Write(p, 3, text, "code2"); } }
+
+        /// <summary>The text of code2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetCode2FromPrinter()
+        { fixed (byte* p = code2) { return Cp1250.ReadPrinterText(p, 3); } }
 
         /// <summary>The text of code3, decoded from Windows-1250.</summary>
         public string GetCode3()
@@ -3156,6 +3874,11 @@ namespace Tavo
         public void SetCode3(string text)
         { fixed (byte* p = code3) { Cp1250.Write(p, 3, text, "code3"); } }
 
+        /// <summary>The text of code3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetCode3FromPrinter()
+        { fixed (byte* p = code3) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of line1, decoded from Windows-1250.</summary>
         public string GetLine1()
         { fixed (byte* p = line1) { return Cp1250.Read(p, 17); } }
@@ -3164,6 +3887,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 16 bytes.</summary>
         public void SetLine1(string text)
         { fixed (byte* p = line1) { Cp1250.Write(p, 17, text, "line1"); } }
+
+        /// <summary>The text of line1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLine1FromPrinter()
+        { fixed (byte* p = line1) { return Cp1250.ReadPrinterText(p, 17); } }
 
         /// <summary>The text of line2, decoded from Windows-1250.</summary>
         public string GetLine2()
@@ -3174,6 +3902,11 @@ namespace Tavo
         public void SetLine2(string text)
         { fixed (byte* p = line2) { Cp1250.Write(p, 21, text, "line2"); } }
 
+        /// <summary>The text of line2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLine2FromPrinter()
+        { fixed (byte* p = line2) { return Cp1250.ReadPrinterText(p, 21); } }
+
         /// <summary>The text of line3, decoded from Windows-1250.</summary>
         public string GetLine3()
         { fixed (byte* p = line3) { return Cp1250.Read(p, 27); } }
@@ -3182,6 +3915,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 26 bytes.</summary>
         public void SetLine3(string text)
         { fixed (byte* p = line3) { Cp1250.Write(p, 27, text, "line3"); } }
+
+        /// <summary>The text of line3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLine3FromPrinter()
+        { fixed (byte* p = line3) { return Cp1250.ReadPrinterText(p, 27); } }
 
         /// <summary>The text of line4, decoded from Windows-1250.</summary>
         public string GetLine4()
@@ -3192,6 +3930,11 @@ namespace Tavo
         public void SetLine4(string text)
         { fixed (byte* p = line4) { Cp1250.Write(p, 27, text, "line4"); } }
 
+        /// <summary>The text of line4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLine4FromPrinter()
+        { fixed (byte* p = line4) { return Cp1250.ReadPrinterText(p, 27); } }
+
         /// <summary>The text of line5, decoded from Windows-1250.</summary>
         public string GetLine5()
         { fixed (byte* p = line5) { return Cp1250.Read(p, 30); } }
@@ -3200,6 +3943,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 29 bytes.</summary>
         public void SetLine5(string text)
         { fixed (byte* p = line5) { Cp1250.Write(p, 30, text, "line5"); } }
+
+        /// <summary>The text of line5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLine5FromPrinter()
+        { fixed (byte* p = line5) { return Cp1250.ReadPrinterText(p, 30); } }
 
         /// <summary>The text of line6, decoded from Windows-1250.</summary>
         public string GetLine6()
@@ -3210,6 +3958,11 @@ namespace Tavo
         public void SetLine6(string text)
         { fixed (byte* p = line6) { Cp1250.Write(p, 31, text, "line6"); } }
 
+        /// <summary>The text of line6 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLine6FromPrinter()
+        { fixed (byte* p = line6) { return Cp1250.ReadPrinterText(p, 31); } }
+
         /// <summary>The text of line7, decoded from Windows-1250.</summary>
         public string GetLine7()
         { fixed (byte* p = line7) { return Cp1250.Read(p, 513); } }
@@ -3219,6 +3972,11 @@ namespace Tavo
         public void SetLine7(string text)
         { fixed (byte* p = line7) { Cp1250.Write(p, 513, text, "line7"); } }
 
+        /// <summary>The text of line7 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLine7FromPrinter()
+        { fixed (byte* p = line7) { return Cp1250.ReadPrinterText(p, 513); } }
+
         /// <summary>The text of line8, decoded from Windows-1250.</summary>
         public string GetLine8()
         { fixed (byte* p = line8) { return Cp1250.Read(p, 262); } }
@@ -3227,6 +3985,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 261 bytes.</summary>
         public void SetLine8(string text)
         { fixed (byte* p = line8) { Cp1250.Write(p, 262, text, "line8"); } }
+
+        /// <summary>The text of line8 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLine8FromPrinter()
+        { fixed (byte* p = line8) { return Cp1250.ReadPrinterText(p, 262); } }
     }
 
     /// <summary>
@@ -3303,6 +4066,11 @@ namespace Tavo
         public void SetYear(string text)
         { fixed (byte* p = year) { Cp1250.Write(p, 3, text, "year"); } }
 
+        /// <summary>The text of year as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetYearFromPrinter()
+        { fixed (byte* p = year) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of month, decoded from Windows-1250.</summary>
         public string GetMonth()
         { fixed (byte* p = month) { return Cp1250.Read(p, 3); } }
@@ -3311,6 +4079,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 2 bytes.</summary>
         public void SetMonth(string text)
         { fixed (byte* p = month) { Cp1250.Write(p, 3, text, "month"); } }
+
+        /// <summary>The text of month as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetMonthFromPrinter()
+        { fixed (byte* p = month) { return Cp1250.ReadPrinterText(p, 3); } }
 
         /// <summary>The text of day, decoded from Windows-1250.</summary>
         public string GetDay()
@@ -3321,6 +4094,11 @@ namespace Tavo
         public void SetDay(string text)
         { fixed (byte* p = day) { Cp1250.Write(p, 3, text, "day"); } }
 
+        /// <summary>The text of day as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetDayFromPrinter()
+        { fixed (byte* p = day) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of text1, decoded from Windows-1250.</summary>
         public string GetText1()
         { fixed (byte* p = text1) { return Cp1250.Read(p, 9); } }
@@ -3330,6 +4108,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 9, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 9); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 256); } }
@@ -3338,6 +4121,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 256, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>Periodic report (336 bytes), codes 103 (dates) and 104 (numbers).</summary>
@@ -3380,6 +4168,11 @@ namespace Tavo
         public void SetFromYear(string text)
         { fixed (byte* p = fromYear) { Cp1250.Write(p, 3, text, "fromYear"); } }
 
+        /// <summary>The text of fromYear as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFromYearFromPrinter()
+        { fixed (byte* p = fromYear) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of fromMonth, decoded from Windows-1250.</summary>
         public string GetFromMonth()
         { fixed (byte* p = fromMonth) { return Cp1250.Read(p, 3); } }
@@ -3388,6 +4181,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 2 bytes.</summary>
         public void SetFromMonth(string text)
         { fixed (byte* p = fromMonth) { Cp1250.Write(p, 3, text, "fromMonth"); } }
+
+        /// <summary>The text of fromMonth as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFromMonthFromPrinter()
+        { fixed (byte* p = fromMonth) { return Cp1250.ReadPrinterText(p, 3); } }
 
         /// <summary>The text of fromDay, decoded from Windows-1250.</summary>
         public string GetFromDay()
@@ -3398,6 +4196,11 @@ namespace Tavo
         public void SetFromDay(string text)
         { fixed (byte* p = fromDay) { Cp1250.Write(p, 3, text, "fromDay"); } }
 
+        /// <summary>The text of fromDay as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFromDayFromPrinter()
+        { fixed (byte* p = fromDay) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of toYear, decoded from Windows-1250.</summary>
         public string GetToYear()
         { fixed (byte* p = toYear) { return Cp1250.Read(p, 3); } }
@@ -3406,6 +4209,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 2 bytes.</summary>
         public void SetToYear(string text)
         { fixed (byte* p = toYear) { Cp1250.Write(p, 3, text, "toYear"); } }
+
+        /// <summary>The text of toYear as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetToYearFromPrinter()
+        { fixed (byte* p = toYear) { return Cp1250.ReadPrinterText(p, 3); } }
 
         /// <summary>The text of toMonth, decoded from Windows-1250.</summary>
         public string GetToMonth()
@@ -3416,6 +4224,11 @@ namespace Tavo
         public void SetToMonth(string text)
         { fixed (byte* p = toMonth) { Cp1250.Write(p, 3, text, "toMonth"); } }
 
+        /// <summary>The text of toMonth as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetToMonthFromPrinter()
+        { fixed (byte* p = toMonth) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of toDay, decoded from Windows-1250.</summary>
         public string GetToDay()
         { fixed (byte* p = toDay) { return Cp1250.Read(p, 3); } }
@@ -3424,6 +4237,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 2 bytes.</summary>
         public void SetToDay(string text)
         { fixed (byte* p = toDay) { Cp1250.Write(p, 3, text, "toDay"); } }
+
+        /// <summary>The text of toDay as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetToDayFromPrinter()
+        { fixed (byte* p = toDay) { return Cp1250.ReadPrinterText(p, 3); } }
 
         /// <summary>The text of text1, decoded from Windows-1250.</summary>
         public string GetText1()
@@ -3434,6 +4252,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 33, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 33); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 9); } }
@@ -3442,6 +4265,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 8 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 9, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 9); } }
 
         /// <summary>The text of fromNumber, decoded from Windows-1250.</summary>
         public string GetFromNumber()
@@ -3452,6 +4280,11 @@ namespace Tavo
         public void SetFromNumber(string text)
         { fixed (byte* p = fromNumber) { Cp1250.Write(p, 11, text, "fromNumber"); } }
 
+        /// <summary>The text of fromNumber as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFromNumberFromPrinter()
+        { fixed (byte* p = fromNumber) { return Cp1250.ReadPrinterText(p, 11); } }
+
         /// <summary>The text of toNumber, decoded from Windows-1250.</summary>
         public string GetToNumber()
         { fixed (byte* p = toNumber) { return Cp1250.Read(p, 256); } }
@@ -3460,6 +4293,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetToNumber(string text)
         { fixed (byte* p = toNumber) { Cp1250.Write(p, 256, text, "toNumber"); } }
+
+        /// <summary>The text of toNumber as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetToNumberFromPrinter()
+        { fixed (byte* p = toNumber) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>"#k" report (56 bytes), code 101.</summary>
@@ -3486,6 +4324,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 9, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 9); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 33); } }
@@ -3495,6 +4338,11 @@ namespace Tavo
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 33, text, "text2"); } }
 
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 33); } }
+
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
         { fixed (byte* p = text3) { return Cp1250.Read(p, 9); } }
@@ -3503,6 +4351,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 8 bytes.</summary>
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 9, text, "text3"); } }
+
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 9); } }
     }
 
     /// <summary>
@@ -3549,6 +4402,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 9, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 9); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 33); } }
@@ -3558,6 +4416,11 @@ namespace Tavo
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 33, text, "text2"); } }
 
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 33); } }
+
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
         { fixed (byte* p = text3) { return Cp1250.Read(p, 9); } }
@@ -3566,6 +4429,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 8 bytes.</summary>
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 9, text, "text3"); } }
+
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 9); } }
 
         /// <summary>Text number index of lineTexts, decoded from Windows-1250.</summary>
         public string GetLineTexts(int index)
@@ -3582,6 +4450,14 @@ namespace Tavo
             fixed (byte* p = lineTexts) { Cp1250.Write(p + index * 17, 17, text, "lineTexts"); }
         }
 
+        /// <summary>Text number index of lineTexts as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLineTextsFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 16, "lineTexts");
+            fixed (byte* p = lineTexts) { return Cp1250.ReadPrinterText(p + index * 17, 17); }
+        }
+
         /// <summary>The text of lineText17, decoded from Windows-1250.</summary>
         public string GetLineText17()
         { fixed (byte* p = lineText17) { return Cp1250.Read(p, 16); } }
@@ -3590,6 +4466,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 15 bytes.</summary>
         public void SetLineText17(string text)
         { fixed (byte* p = lineText17) { Cp1250.Write(p, 16, text, "lineText17"); } }
+
+        /// <summary>The text of lineText17 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLineText17FromPrinter()
+        { fixed (byte* p = lineText17) { return Cp1250.ReadPrinterText(p, 16); } }
 
         /// <summary>The text of lineText18, decoded from Windows-1250.</summary>
         public string GetLineText18()
@@ -3600,6 +4481,11 @@ namespace Tavo
         public void SetLineText18(string text)
         { fixed (byte* p = lineText18) { Cp1250.Write(p, 17, text, "lineText18"); } }
 
+        /// <summary>The text of lineText18 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetLineText18FromPrinter()
+        { fixed (byte* p = lineText18) { return Cp1250.ReadPrinterText(p, 17); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 6); } }
@@ -3608,6 +4494,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 5 bytes.</summary>
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 6, text, "text4"); } }
+
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 6); } }
 
         /// <summary>The text of text5, decoded from Windows-1250.</summary>
         public string GetText5()
@@ -3618,6 +4509,11 @@ namespace Tavo
         public void SetText5(string text)
         { fixed (byte* p = text5) { Cp1250.Write(p, 6, text, "text5"); } }
 
+        /// <summary>The text of text5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText5FromPrinter()
+        { fixed (byte* p = text5) { return Cp1250.ReadPrinterText(p, 6); } }
+
         /// <summary>The text of text6, decoded from Windows-1250.</summary>
         public string GetText6()
         { fixed (byte* p = text6) { return Cp1250.Read(p, 256); } }
@@ -3626,6 +4522,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText6(string text)
         { fixed (byte* p = text6) { Cp1250.Write(p, 256, text, "text6"); } }
+
+        /// <summary>The text of text6 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText6FromPrinter()
+        { fixed (byte* p = text6) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>
@@ -3701,6 +4602,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 9, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 9); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 9); } }
@@ -3709,6 +4615,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 8 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 9, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 9); } }
 
         /// <summary>The text of text3, decoded from Windows-1250.</summary>
         public string GetText3()
@@ -3719,6 +4630,11 @@ namespace Tavo
         public void SetText3(string text)
         { fixed (byte* p = text3) { Cp1250.Write(p, 33, text, "text3"); } }
 
+        /// <summary>The text of text3 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText3FromPrinter()
+        { fixed (byte* p = text3) { return Cp1250.ReadPrinterText(p, 33); } }
+
         /// <summary>The text of text4, decoded from Windows-1250.</summary>
         public string GetText4()
         { fixed (byte* p = text4) { return Cp1250.Read(p, 16); } }
@@ -3728,6 +4644,11 @@ namespace Tavo
         public void SetText4(string text)
         { fixed (byte* p = text4) { Cp1250.Write(p, 16, text, "text4"); } }
 
+        /// <summary>The text of text4 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText4FromPrinter()
+        { fixed (byte* p = text4) { return Cp1250.ReadPrinterText(p, 16); } }
+
         /// <summary>The text of text5, decoded from Windows-1250.</summary>
         public string GetText5()
         { fixed (byte* p = text5) { return Cp1250.Read(p, 16); } }
@@ -3736,6 +4657,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 15 bytes.</summary>
         public void SetText5(string text)
         { fixed (byte* p = text5) { Cp1250.Write(p, 16, text, "text5"); } }
+
+        /// <summary>The text of text5 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText5FromPrinter()
+        { fixed (byte* p = text5) { return Cp1250.ReadPrinterText(p, 16); } }
 
         /// <summary>Text number index of cTexts, decoded from Windows-1250.</summary>
         public string GetCTexts(int index)
@@ -3750,6 +4676,14 @@ namespace Tavo
         {
             Cp1250.CheckIndex(index, 16, "cTexts");
             fixed (byte* p = cTexts) { Cp1250.Write(p + index * 17, 17, text, "cTexts"); }
+        }
+
+        /// <summary>Text number index of cTexts as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetCTextsFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 16, "cTexts");
+            fixed (byte* p = cTexts) { return Cp1250.ReadPrinterText(p + index * 17, 17); }
         }
 
         /// <summary>Text number index of aTexts, decoded from Windows-1250.</summary>
@@ -3767,6 +4701,14 @@ namespace Tavo
             fixed (byte* p = aTexts) { Cp1250.Write(p + index * 25, 25, text, "aTexts"); }
         }
 
+        /// <summary>Text number index of aTexts as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetATextsFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 32, "aTexts");
+            fixed (byte* p = aTexts) { return Cp1250.ReadPrinterText(p + index * 25, 25); }
+        }
+
         /// <summary>Text number index of bTexts, decoded from Windows-1250.</summary>
         public string GetBTexts(int index)
         {
@@ -3782,6 +4724,14 @@ namespace Tavo
             fixed (byte* p = bTexts) { Cp1250.Write(p + index * 25, 25, text, "bTexts"); }
         }
 
+        /// <summary>Text number index of bTexts as a reader fills it from a printer
+        /// answer: Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetBTextsFromPrinter(int index)
+        {
+            Cp1250.CheckIndex(index, 32, "bTexts");
+            fixed (byte* p = bTexts) { return Cp1250.ReadPrinterText(p + index * 25, 25); }
+        }
+
         /// <summary>The text of text6, decoded from Windows-1250.</summary>
         public string GetText6()
         { fixed (byte* p = text6) { return Cp1250.Read(p, 10); } }
@@ -3790,6 +4740,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 9 bytes.</summary>
         public void SetText6(string text)
         { fixed (byte* p = text6) { Cp1250.Write(p, 10, text, "text6"); } }
+
+        /// <summary>The text of text6 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText6FromPrinter()
+        { fixed (byte* p = text6) { return Cp1250.ReadPrinterText(p, 10); } }
 
         /// <summary>The text of text7, decoded from Windows-1250.</summary>
         public string GetText7()
@@ -3800,6 +4755,11 @@ namespace Tavo
         public void SetText7(string text)
         { fixed (byte* p = text7) { Cp1250.Write(p, 10, text, "text7"); } }
 
+        /// <summary>The text of text7 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText7FromPrinter()
+        { fixed (byte* p = text7) { return Cp1250.ReadPrinterText(p, 10); } }
+
         /// <summary>The text of text8, decoded from Windows-1250.</summary>
         public string GetText8()
         { fixed (byte* p = text8) { return Cp1250.Read(p, 256); } }
@@ -3808,6 +4768,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText8(string text)
         { fixed (byte* p = text8) { Cp1250.Write(p, 256, text, "text8"); } }
+
+        /// <summary>The text of text8 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText8FromPrinter()
+        { fixed (byte* p = text8) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>Cash in or out (288 bytes), codes 112 and 113.</summary>
@@ -3836,6 +4801,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 10, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 10); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 256); } }
@@ -3844,6 +4814,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 256, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>"#t" printout (265 bytes), code 108.</summary>
@@ -3864,6 +4839,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 9, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 9); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 256); } }
@@ -3872,6 +4852,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 256, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>"@PR" (284 bytes), code 109.</summary>
@@ -3896,6 +4881,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 20, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 256); } }
@@ -3904,6 +4894,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 256, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>"@PMR" (288 bytes), code 110.</summary>
@@ -3930,6 +4925,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 20, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 20); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 256); } }
@@ -3938,6 +4938,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 256, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>"#p" and "#q" frames (296 bytes), codes 500 and 501.</summary>
@@ -3962,6 +4967,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 33, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 33); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 256); } }
@@ -3970,6 +4980,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 256, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>
@@ -3995,6 +5010,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 33, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 33); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 11); } }
@@ -4003,6 +5023,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 10 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 11, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 11); } }
     }
 
     /// <summary>"$o" range (296 bytes), codes 105 and 106.</summary>
@@ -4035,6 +5060,11 @@ namespace Tavo
         public void SetOption(string text)
         { fixed (byte* p = option) { Cp1250.Write(p, 3, text, "option"); } }
 
+        /// <summary>The text of option as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetOptionFromPrinter()
+        { fixed (byte* p = option) { return Cp1250.ReadPrinterText(p, 3); } }
+
         /// <summary>The text of fromText, decoded from Windows-1250.</summary>
         public string GetFromText()
         { fixed (byte* p = fromText) { return Cp1250.Read(p, 11); } }
@@ -4044,6 +5074,11 @@ namespace Tavo
         public void SetFromText(string text)
         { fixed (byte* p = fromText) { Cp1250.Write(p, 11, text, "fromText"); } }
 
+        /// <summary>The text of fromText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFromTextFromPrinter()
+        { fixed (byte* p = fromText) { return Cp1250.ReadPrinterText(p, 11); } }
+
         /// <summary>The text of toText, decoded from Windows-1250.</summary>
         public string GetToText()
         { fixed (byte* p = toText) { return Cp1250.Read(p, 256); } }
@@ -4052,6 +5087,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetToText(string text)
         { fixed (byte* p = toText) { Cp1250.Write(p, 256, text, "toText"); } }
+
+        /// <summary>The text of toText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetToTextFromPrinter()
+        { fixed (byte* p = toText) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>
@@ -4101,6 +5141,11 @@ namespace Tavo
         public void SetText1(string text)
         { fixed (byte* p = text1) { Cp1250.Write(p, 201, text, "text1"); } }
 
+        /// <summary>The text of text1 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText1FromPrinter()
+        { fixed (byte* p = text1) { return Cp1250.ReadPrinterText(p, 201); } }
+
         /// <summary>The text of text2, decoded from Windows-1250.</summary>
         public string GetText2()
         { fixed (byte* p = text2) { return Cp1250.Read(p, 65); } }
@@ -4109,6 +5154,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 64 bytes.</summary>
         public void SetText2(string text)
         { fixed (byte* p = text2) { Cp1250.Write(p, 65, text, "text2"); } }
+
+        /// <summary>The text of text2 as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetText2FromPrinter()
+        { fixed (byte* p = text2) { return Cp1250.ReadPrinterText(p, 65); } }
     }
 
     /// <summary>"$z" text (256 bytes), code 41.</summary>
@@ -4129,6 +5179,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 256, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>"@CERT" (4108 bytes), code 82.</summary>
@@ -4155,6 +5210,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 4095 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 4096, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 4096); } }
     }
 
     /// <summary>EMF settings (220 bytes), codes 83 and 85.</summary>
@@ -4185,6 +5245,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 200 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 201, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 201); } }
     }
 
     /// <summary>EPNG settings (12 bytes), codes 91 and 93.</summary>
@@ -4218,6 +5283,11 @@ namespace Tavo
         public void SetFromText(string text)
         { fixed (byte* p = fromText) { Cp1250.Write(p, 18, text, "fromText"); } }
 
+        /// <summary>The text of fromText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetFromTextFromPrinter()
+        { fixed (byte* p = fromText) { return Cp1250.ReadPrinterText(p, 18); } }
+
         /// <summary>The text of toText, decoded from Windows-1250.</summary>
         public string GetToText()
         { fixed (byte* p = toText) { return Cp1250.Read(p, 18); } }
@@ -4226,6 +5296,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 17 bytes.</summary>
         public void SetToText(string text)
         { fixed (byte* p = toText) { Cp1250.Write(p, 18, text, "toText"); } }
+
+        /// <summary>The text of toText as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetToTextFromPrinter()
+        { fixed (byte* p = toText) { return Cp1250.ReadPrinterText(p, 18); } }
     }
 
     /// <summary>"#X" readout answer (272 bytes), code 47.</summary>
@@ -4249,6 +5324,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 255 bytes.</summary>
         public void SetText(string text)
         { fixed (byte* p = text) { Cp1250.Write(p, 256, text, "text"); } }
+
+        /// <summary>The text of text as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetTextFromPrinter()
+        { fixed (byte* p = text) { return Cp1250.ReadPrinterText(p, 256); } }
     }
 
     /// <summary>
@@ -4285,6 +5365,11 @@ namespace Tavo
         /// ArgumentException when it does not fit 262143 bytes.</summary>
         public void SetData(string text)
         { fixed (byte* p = data) { Cp1250.Write(p, 262144, text, "data"); } }
+
+        /// <summary>The text of data as a reader fills it from a printer answer:
+        /// Windows-1250 with the Polish letters at their Mazovia code points.</summary>
+        public string GetDataFromPrinter()
+        { fixed (byte* p = data) { return Cp1250.ReadPrinterText(p, 262144); } }
     }
 
     /// <summary>"?EDB" / "!EDB" (24 bytes), codes 88, 89 and 90.</summary>
@@ -4307,16 +5392,19 @@ namespace Tavo
 
     /// <summary>
     /// The exported functions of tavo.dll (32-bit Windows, __stdcall, plain names)
-    /// and libtavo.so. A const char* argument is declared twice: as a string, which
+    /// and libtavo.so.1. A const char* argument is declared twice: as a string, which
     /// the runtime converts with the system's ANSI code page (UTF-8 on Mono and
     /// .NET on Linux), and as a byte[] that is passed as it is (Cp1250.Terminated
     /// gives Windows-1250 bytes with their NUL). tavo_ioctrl takes each record by ref
-    /// (pinned, not copied) or any memory as an IntPtr (IntPtr.Zero for no record).
+    /// (pinned, not copied), after checking that it is the record of the code
+    /// (ArgumentException otherwise: nothing is sent), or any memory as an IntPtr,
+    /// unchecked (IntPtr.Zero for no record). tavo_save_verification checks its
+    /// closing record against closingCode alike. Commands has one typed method a code.
     /// </summary>
     public static class Native
     {
-        /// <summary>tavo.dll on Windows, libtavo.so on Linux: the runtime adds the
-        /// platform's prefix and suffix.</summary>
+        /// <summary>tavo.dll on Windows, libtavo.so.1 on Linux (Mono maps the name; see
+        /// Tavo.dll.config).</summary>
         public const string Library = "tavo";
 
         /// <summary>
@@ -4530,355 +5618,1051 @@ namespace Tavo
         /// </summary>
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, IntPtr closingRecord);
+        public static extern int tavo_save_verification(ref VerificationState state, Code closingCode, IntPtr closingRecord);
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref SerialSettings closingRecord);
+        internal static extern int tavo_save_verification_SerialSettings(ref VerificationState state, Code closingCode, [In] ref SerialSettings closingRecord);
 
+        /// <summary>tavo_save_verification with a SerialSettings; throws ArgumentException, sending
+        /// nothing, unless SerialSettings is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref SerialSettings closingRecord)
+        {
+            Records.Check(closingCode, typeof(SerialSettings), "closingRecord");
+            return tavo_save_verification_SerialSettings(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TcpSettings closingRecord);
+        internal static extern int tavo_save_verification_TcpSettings(ref VerificationState state, Code closingCode, [In] ref TcpSettings closingRecord);
+
+        /// <summary>tavo_save_verification with a TcpSettings; throws ArgumentException, sending
+        /// nothing, unless TcpSettings is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref TcpSettings closingRecord)
+        {
+            Records.Check(closingCode, typeof(TcpSettings), "closingRecord");
+            return tavo_save_verification_TcpSettings(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref DriverVersion closingRecord);
+        internal static extern int tavo_save_verification_DriverVersion(ref VerificationState state, Code closingCode, [In] ref DriverVersion closingRecord);
 
+        /// <summary>tavo_save_verification with a DriverVersion; throws ArgumentException, sending
+        /// nothing, unless DriverVersion is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref DriverVersion closingRecord)
+        {
+            Records.Check(closingCode, typeof(DriverVersion), "closingRecord");
+            return tavo_save_verification_DriverVersion(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PrinterVersion closingRecord);
+        internal static extern int tavo_save_verification_PrinterVersion(ref VerificationState state, Code closingCode, [In] ref PrinterVersion closingRecord);
 
+        /// <summary>tavo_save_verification with a PrinterVersion; throws ArgumentException, sending
+        /// nothing, unless PrinterVersion is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PrinterVersion closingRecord)
+        {
+            Records.Check(closingCode, typeof(PrinterVersion), "closingRecord");
+            return tavo_save_verification_PrinterVersion(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref DleStatus closingRecord);
+        internal static extern int tavo_save_verification_DleStatus(ref VerificationState state, Code closingCode, [In] ref DleStatus closingRecord);
+
+        /// <summary>tavo_save_verification with a DleStatus; throws ArgumentException, sending
+        /// nothing, unless DleStatus is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref DleStatus closingRecord)
+        {
+            Records.Check(closingCode, typeof(DleStatus), "closingRecord");
+            return tavo_save_verification_DleStatus(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EnqStatus closingRecord);
+        internal static extern int tavo_save_verification_EnqStatus(ref VerificationState state, Code closingCode, [In] ref EnqStatus closingRecord);
 
+        /// <summary>tavo_save_verification with a EnqStatus; throws ArgumentException, sending
+        /// nothing, unless EnqStatus is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref EnqStatus closingRecord)
+        {
+            Records.Check(closingCode, typeof(EnqStatus), "closingRecord");
+            return tavo_save_verification_EnqStatus(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ExtendedStatus closingRecord);
+        internal static extern int tavo_save_verification_ExtendedStatus(ref VerificationState state, Code closingCode, [In] ref ExtendedStatus closingRecord);
+
+        /// <summary>tavo_save_verification with a ExtendedStatus; throws ArgumentException, sending
+        /// nothing, unless ExtendedStatus is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ExtendedStatus closingRecord)
+        {
+            Records.Check(closingCode, typeof(ExtendedStatus), "closingRecord");
+            return tavo_save_verification_ExtendedStatus(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref LastError closingRecord);
+        internal static extern int tavo_save_verification_LastError(ref VerificationState state, Code closingCode, [In] ref LastError closingRecord);
 
+        /// <summary>tavo_save_verification with a LastError; throws ArgumentException, sending
+        /// nothing, unless LastError is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref LastError closingRecord)
+        {
+            Records.Check(closingCode, typeof(LastError), "closingRecord");
+            return tavo_save_verification_LastError(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ErrorCodeAnswer closingRecord);
+        internal static extern int tavo_save_verification_ErrorCodeAnswer(ref VerificationState state, Code closingCode, [In] ref ErrorCodeAnswer closingRecord);
 
+        /// <summary>tavo_save_verification with a ErrorCodeAnswer; throws ArgumentException, sending
+        /// nothing, unless ErrorCodeAnswer is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ErrorCodeAnswer closingRecord)
+        {
+            Records.Check(closingCode, typeof(ErrorCodeAnswer), "closingRecord");
+            return tavo_save_verification_ErrorCodeAnswer(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref LastReason closingRecord);
+        internal static extern int tavo_save_verification_LastReason(ref VerificationState state, Code closingCode, [In] ref LastReason closingRecord);
+
+        /// <summary>tavo_save_verification with a LastReason; throws ArgumentException, sending
+        /// nothing, unless LastReason is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref LastReason closingRecord)
+        {
+            Records.Check(closingCode, typeof(LastReason), "closingRecord");
+            return tavo_save_verification_LastReason(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref VerificationState closingRecord);
+        internal static extern int tavo_save_verification_VerificationState(ref VerificationState state, Code closingCode, [In] ref VerificationState closingRecord);
 
+        /// <summary>tavo_save_verification with a VerificationState; throws ArgumentException, sending
+        /// nothing, unless VerificationState is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref VerificationState closingRecord)
+        {
+            Records.Check(closingCode, typeof(VerificationState), "closingRecord");
+            return tavo_save_verification_VerificationState(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TotalsAnswer closingRecord);
+        internal static extern int tavo_save_verification_TotalsAnswer(ref VerificationState state, Code closingCode, [In] ref TotalsAnswer closingRecord);
+
+        /// <summary>tavo_save_verification with a TotalsAnswer; throws ArgumentException, sending
+        /// nothing, unless TotalsAnswer is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref TotalsAnswer closingRecord)
+        {
+            Records.Check(closingCode, typeof(TotalsAnswer), "closingRecord");
+            return tavo_save_verification_TotalsAnswer(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref FiscalMemoryInfo closingRecord);
+        internal static extern int tavo_save_verification_FiscalMemoryInfo(ref VerificationState state, Code closingCode, [In] ref FiscalMemoryInfo closingRecord);
 
+        /// <summary>tavo_save_verification with a FiscalMemoryInfo; throws ArgumentException, sending
+        /// nothing, unless FiscalMemoryInfo is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref FiscalMemoryInfo closingRecord)
+        {
+            Records.Check(closingCode, typeof(FiscalMemoryInfo), "closingRecord");
+            return tavo_save_verification_FiscalMemoryInfo(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PortInfo closingRecord);
+        internal static extern int tavo_save_verification_PortInfo(ref VerificationState state, Code closingCode, [In] ref PortInfo closingRecord);
 
+        /// <summary>tavo_save_verification with a PortInfo; throws ArgumentException, sending
+        /// nothing, unless PortInfo is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PortInfo closingRecord)
+        {
+            Records.Check(closingCode, typeof(PortInfo), "closingRecord");
+            return tavo_save_verification_PortInfo(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoRequest closingRecord);
+        internal static extern int tavo_save_verification_InfoRequest(ref VerificationState state, Code closingCode, [In] ref InfoRequest closingRecord);
+
+        /// <summary>tavo_save_verification with a InfoRequest; throws ArgumentException, sending
+        /// nothing, unless InfoRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoRequest), "closingRecord");
+            return tavo_save_verification_InfoRequest(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer43 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer43(ref VerificationState state, Code closingCode, [In] ref InfoAnswer43 closingRecord);
 
+        /// <summary>tavo_save_verification with a InfoAnswer43; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer43 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer43 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer43), "closingRecord");
+            return tavo_save_verification_InfoAnswer43(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer53 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer53(ref VerificationState state, Code closingCode, [In] ref InfoAnswer53 closingRecord);
 
+        /// <summary>tavo_save_verification with a InfoAnswer53; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer53 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer53 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer53), "closingRecord");
+            return tavo_save_verification_InfoAnswer53(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer54 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer54(ref VerificationState state, Code closingCode, [In] ref InfoAnswer54 closingRecord);
+
+        /// <summary>tavo_save_verification with a InfoAnswer54; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer54 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer54 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer54), "closingRecord");
+            return tavo_save_verification_InfoAnswer54(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer55 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer55(ref VerificationState state, Code closingCode, [In] ref InfoAnswer55 closingRecord);
 
+        /// <summary>tavo_save_verification with a InfoAnswer55; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer55 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer55 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer55), "closingRecord");
+            return tavo_save_verification_InfoAnswer55(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer56 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer56(ref VerificationState state, Code closingCode, [In] ref InfoAnswer56 closingRecord);
 
+        /// <summary>tavo_save_verification with a InfoAnswer56; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer56 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer56 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer56), "closingRecord");
+            return tavo_save_verification_InfoAnswer56(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer57 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer57(ref VerificationState state, Code closingCode, [In] ref InfoAnswer57 closingRecord);
+
+        /// <summary>tavo_save_verification with a InfoAnswer57; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer57 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer57 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer57), "closingRecord");
+            return tavo_save_verification_InfoAnswer57(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer58 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer58(ref VerificationState state, Code closingCode, [In] ref InfoAnswer58 closingRecord);
 
+        /// <summary>tavo_save_verification with a InfoAnswer58; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer58 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer58 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer58), "closingRecord");
+            return tavo_save_verification_InfoAnswer58(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer60 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer60(ref VerificationState state, Code closingCode, [In] ref InfoAnswer60 closingRecord);
+
+        /// <summary>tavo_save_verification with a InfoAnswer60; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer60 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer60 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer60), "closingRecord");
+            return tavo_save_verification_InfoAnswer60(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer61 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer61(ref VerificationState state, Code closingCode, [In] ref InfoAnswer61 closingRecord);
 
+        /// <summary>tavo_save_verification with a InfoAnswer61; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer61 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer61 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer61), "closingRecord");
+            return tavo_save_verification_InfoAnswer61(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer62 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer62(ref VerificationState state, Code closingCode, [In] ref InfoAnswer62 closingRecord);
 
+        /// <summary>tavo_save_verification with a InfoAnswer62; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer62 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer62 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer62), "closingRecord");
+            return tavo_save_verification_InfoAnswer62(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InfoAnswer64 closingRecord);
+        internal static extern int tavo_save_verification_InfoAnswer64(ref VerificationState state, Code closingCode, [In] ref InfoAnswer64 closingRecord);
+
+        /// <summary>tavo_save_verification with a InfoAnswer64; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer64 is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InfoAnswer64 closingRecord)
+        {
+            Records.Check(closingCode, typeof(InfoAnswer64), "closingRecord");
+            return tavo_save_verification_InfoAnswer64(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ServerAddress closingRecord);
+        internal static extern int tavo_save_verification_ServerAddress(ref VerificationState state, Code closingCode, [In] ref ServerAddress closingRecord);
 
+        /// <summary>tavo_save_verification with a ServerAddress; throws ArgumentException, sending
+        /// nothing, unless ServerAddress is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ServerAddress closingRecord)
+        {
+            Records.Check(closingCode, typeof(ServerAddress), "closingRecord");
+            return tavo_save_verification_ServerAddress(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref UsbSettings closingRecord);
+        internal static extern int tavo_save_verification_UsbSettings(ref VerificationState state, Code closingCode, [In] ref UsbSettings closingRecord);
 
+        /// <summary>tavo_save_verification with a UsbSettings; throws ArgumentException, sending
+        /// nothing, unless UsbSettings is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref UsbSettings closingRecord)
+        {
+            Records.Check(closingCode, typeof(UsbSettings), "closingRecord");
+            return tavo_save_verification_UsbSettings(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref CAnswer closingRecord);
+        internal static extern int tavo_save_verification_CAnswer(ref VerificationState state, Code closingCode, [In] ref CAnswer closingRecord);
+
+        /// <summary>tavo_save_verification with a CAnswer; throws ArgumentException, sending
+        /// nothing, unless CAnswer is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref CAnswer closingRecord)
+        {
+            Records.Check(closingCode, typeof(CAnswer), "closingRecord");
+            return tavo_save_verification_CAnswer(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref LogQuery closingRecord);
+        internal static extern int tavo_save_verification_LogQuery(ref VerificationState state, Code closingCode, [In] ref LogQuery closingRecord);
 
+        /// <summary>tavo_save_verification with a LogQuery; throws ArgumentException, sending
+        /// nothing, unless LogQuery is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref LogQuery closingRecord)
+        {
+            Records.Check(closingCode, typeof(LogQuery), "closingRecord");
+            return tavo_save_verification_LogQuery(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ParamRecord closingRecord);
+        internal static extern int tavo_save_verification_ParamRecord(ref VerificationState state, Code closingCode, [In] ref ParamRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a ParamRecord; throws ArgumentException, sending
+        /// nothing, unless ParamRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ParamRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(ParamRecord), "closingRecord");
+            return tavo_save_verification_ParamRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref BSettings closingRecord);
+        internal static extern int tavo_save_verification_BSettings(ref VerificationState state, Code closingCode, [In] ref BSettings closingRecord);
+
+        /// <summary>tavo_save_verification with a BSettings; throws ArgumentException, sending
+        /// nothing, unless BSettings is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref BSettings closingRecord)
+        {
+            Records.Check(closingCode, typeof(BSettings), "closingRecord");
+            return tavo_save_verification_BSettings(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref QeAnswer closingRecord);
+        internal static extern int tavo_save_verification_QeAnswer(ref VerificationState state, Code closingCode, [In] ref QeAnswer closingRecord);
 
+        /// <summary>tavo_save_verification with a QeAnswer; throws ArgumentException, sending
+        /// nothing, unless QeAnswer is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref QeAnswer closingRecord)
+        {
+            Records.Check(closingCode, typeof(QeAnswer), "closingRecord");
+            return tavo_save_verification_QeAnswer(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref GQuery closingRecord);
+        internal static extern int tavo_save_verification_GQuery(ref VerificationState state, Code closingCode, [In] ref GQuery closingRecord);
+
+        /// <summary>tavo_save_verification with a GQuery; throws ArgumentException, sending
+        /// nothing, unless GQuery is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref GQuery closingRecord)
+        {
+            Records.Check(closingCode, typeof(GQuery), "closingRecord");
+            return tavo_save_verification_GQuery(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref DisplayText closingRecord);
+        internal static extern int tavo_save_verification_DisplayText(ref VerificationState state, Code closingCode, [In] ref DisplayText closingRecord);
 
+        /// <summary>tavo_save_verification with a DisplayText; throws ArgumentException, sending
+        /// nothing, unless DisplayText is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref DisplayText closingRecord)
+        {
+            Records.Check(closingCode, typeof(DisplayText), "closingRecord");
+            return tavo_save_verification_DisplayText(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EQuery closingRecord);
+        internal static extern int tavo_save_verification_EQuery(ref VerificationState state, Code closingCode, [In] ref EQuery closingRecord);
 
+        /// <summary>tavo_save_verification with a EQuery; throws ArgumentException, sending
+        /// nothing, unless EQuery is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref EQuery closingRecord)
+        {
+            Records.Check(closingCode, typeof(EQuery), "closingRecord");
+            return tavo_save_verification_EQuery(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref GraphicRecord closingRecord);
+        internal static extern int tavo_save_verification_GraphicRecord(ref VerificationState state, Code closingCode, [In] ref GraphicRecord closingRecord);
+
+        /// <summary>tavo_save_verification with a GraphicRecord; throws ArgumentException, sending
+        /// nothing, unless GraphicRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref GraphicRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(GraphicRecord), "closingRecord");
+            return tavo_save_verification_GraphicRecord(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref GraphicText closingRecord);
+        internal static extern int tavo_save_verification_GraphicText(ref VerificationState state, Code closingCode, [In] ref GraphicText closingRecord);
 
+        /// <summary>tavo_save_verification with a GraphicText; throws ArgumentException, sending
+        /// nothing, unless GraphicText is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref GraphicText closingRecord)
+        {
+            Records.Check(closingCode, typeof(GraphicText), "closingRecord");
+            return tavo_save_verification_GraphicText(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref FileUploadRecord closingRecord);
+        internal static extern int tavo_save_verification_FileUploadRecord(ref VerificationState state, Code closingCode, [In] ref FileUploadRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a FileUploadRecord; throws ArgumentException, sending
+        /// nothing, unless FileUploadRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref FileUploadRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(FileUploadRecord), "closingRecord");
+            return tavo_save_verification_FileUploadRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref RawFrameRecord closingRecord);
+        internal static extern int tavo_save_verification_RawFrameRecord(ref VerificationState state, Code closingCode, [In] ref RawFrameRecord closingRecord);
+
+        /// <summary>tavo_save_verification with a RawFrameRecord; throws ArgumentException, sending
+        /// nothing, unless RawFrameRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref RawFrameRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(RawFrameRecord), "closingRecord");
+            return tavo_save_verification_RawFrameRecord(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PmiRequest closingRecord);
+        internal static extern int tavo_save_verification_PmiRequest(ref VerificationState state, Code closingCode, [In] ref PmiRequest closingRecord);
 
+        /// <summary>tavo_save_verification with a PmiRequest; throws ArgumentException, sending
+        /// nothing, unless PmiRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PmiRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(PmiRequest), "closingRecord");
+            return tavo_save_verification_PmiRequest(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PmdAnswer closingRecord);
+        internal static extern int tavo_save_verification_PmdAnswer(ref VerificationState state, Code closingCode, [In] ref PmdAnswer closingRecord);
 
+        /// <summary>tavo_save_verification with a PmdAnswer; throws ArgumentException, sending
+        /// nothing, unless PmdAnswer is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PmdAnswer closingRecord)
+        {
+            Records.Check(closingCode, typeof(PmdAnswer), "closingRecord");
+            return tavo_save_verification_PmdAnswer(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ProcAnswer closingRecord);
+        internal static extern int tavo_save_verification_ProcAnswer(ref VerificationState state, Code closingCode, [In] ref ProcAnswer closingRecord);
+
+        /// <summary>tavo_save_verification with a ProcAnswer; throws ArgumentException, sending
+        /// nothing, unless ProcAnswer is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ProcAnswer closingRecord)
+        {
+            Records.Check(closingCode, typeof(ProcAnswer), "closingRecord");
+            return tavo_save_verification_ProcAnswer(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref CParamRecord closingRecord);
+        internal static extern int tavo_save_verification_CParamRecord(ref VerificationState state, Code closingCode, [In] ref CParamRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a CParamRecord; throws ArgumentException, sending
+        /// nothing, unless CParamRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref CParamRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(CParamRecord), "closingRecord");
+            return tavo_save_verification_CParamRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PParamRecord closingRecord);
+        internal static extern int tavo_save_verification_PParamRecord(ref VerificationState state, Code closingCode, [In] ref PParamRecord closingRecord);
+
+        /// <summary>tavo_save_verification with a PParamRecord; throws ArgumentException, sending
+        /// nothing, unless PParamRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PParamRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(PParamRecord), "closingRecord");
+            return tavo_save_verification_PParamRecord(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ReceiptBegin closingRecord);
+        internal static extern int tavo_save_verification_ReceiptBegin(ref VerificationState state, Code closingCode, [In] ref ReceiptBegin closingRecord);
 
+        /// <summary>tavo_save_verification with a ReceiptBegin; throws ArgumentException, sending
+        /// nothing, unless ReceiptBegin is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ReceiptBegin closingRecord)
+        {
+            Records.Check(closingCode, typeof(ReceiptBegin), "closingRecord");
+            return tavo_save_verification_ReceiptBegin(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ReceiptLine closingRecord);
+        internal static extern int tavo_save_verification_ReceiptLine(ref VerificationState state, Code closingCode, [In] ref ReceiptLine closingRecord);
 
+        /// <summary>tavo_save_verification with a ReceiptLine; throws ArgumentException, sending
+        /// nothing, unless ReceiptLine is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ReceiptLine closingRecord)
+        {
+            Records.Check(closingCode, typeof(ReceiptLine), "closingRecord");
+            return tavo_save_verification_ReceiptLine(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref NumberedItemLine closingRecord);
+        internal static extern int tavo_save_verification_NumberedItemLine(ref VerificationState state, Code closingCode, [In] ref NumberedItemLine closingRecord);
+
+        /// <summary>tavo_save_verification with a NumberedItemLine; throws ArgumentException, sending
+        /// nothing, unless NumberedItemLine is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref NumberedItemLine closingRecord)
+        {
+            Records.Check(closingCode, typeof(NumberedItemLine), "closingRecord");
+            return tavo_save_verification_NumberedItemLine(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ReceiptEnd closingRecord);
+        internal static extern int tavo_save_verification_ReceiptEnd(ref VerificationState state, Code closingCode, [In] ref ReceiptEnd closingRecord);
 
+        /// <summary>tavo_save_verification with a ReceiptEnd; throws ArgumentException, sending
+        /// nothing, unless ReceiptEnd is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ReceiptEnd closingRecord)
+        {
+            Records.Check(closingCode, typeof(ReceiptEnd), "closingRecord");
+            return tavo_save_verification_ReceiptEnd(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ReceiptCancel closingRecord);
+        internal static extern int tavo_save_verification_ReceiptCancel(ref VerificationState state, Code closingCode, [In] ref ReceiptCancel closingRecord);
 
+        /// <summary>tavo_save_verification with a ReceiptCancel; throws ArgumentException, sending
+        /// nothing, unless ReceiptCancel is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ReceiptCancel closingRecord)
+        {
+            Records.Check(closingCode, typeof(ReceiptCancel), "closingRecord");
+            return tavo_save_verification_ReceiptCancel(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref AmountEntry closingRecord);
+        internal static extern int tavo_save_verification_AmountEntry(ref VerificationState state, Code closingCode, [In] ref AmountEntry closingRecord);
+
+        /// <summary>tavo_save_verification with a AmountEntry; throws ArgumentException, sending
+        /// nothing, unless AmountEntry is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref AmountEntry closingRecord)
+        {
+            Records.Check(closingCode, typeof(AmountEntry), "closingRecord");
+            return tavo_save_verification_AmountEntry(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref NLine closingRecord);
+        internal static extern int tavo_save_verification_NLine(ref VerificationState state, Code closingCode, [In] ref NLine closingRecord);
 
+        /// <summary>tavo_save_verification with a NLine; throws ArgumentException, sending
+        /// nothing, unless NLine is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref NLine closingRecord)
+        {
+            Records.Check(closingCode, typeof(NLine), "closingRecord");
+            return tavo_save_verification_NLine(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref LLine closingRecord);
+        internal static extern int tavo_save_verification_LLine(ref VerificationState state, Code closingCode, [In] ref LLine closingRecord);
 
+        /// <summary>tavo_save_verification with a LLine; throws ArgumentException, sending
+        /// nothing, unless LLine is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref LLine closingRecord)
+        {
+            Records.Check(closingCode, typeof(LLine), "closingRecord");
+            return tavo_save_verification_LLine(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref YLine closingRecord);
+        internal static extern int tavo_save_verification_YLine(ref VerificationState state, Code closingCode, [In] ref YLine closingRecord);
+
+        /// <summary>tavo_save_verification with a YLine; throws ArgumentException, sending
+        /// nothing, unless YLine is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref YLine closingRecord)
+        {
+            Records.Check(closingCode, typeof(YLine), "closingRecord");
+            return tavo_save_verification_YLine(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref BLine closingRecord);
+        internal static extern int tavo_save_verification_BLine(ref VerificationState state, Code closingCode, [In] ref BLine closingRecord);
 
+        /// <summary>tavo_save_verification with a BLine; throws ArgumentException, sending
+        /// nothing, unless BLine is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref BLine closingRecord)
+        {
+            Records.Check(closingCode, typeof(BLine), "closingRecord");
+            return tavo_save_verification_BLine(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ZLine closingRecord);
+        internal static extern int tavo_save_verification_ZLine(ref VerificationState state, Code closingCode, [In] ref ZLine closingRecord);
+
+        /// <summary>tavo_save_verification with a ZLine; throws ArgumentException, sending
+        /// nothing, unless ZLine is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ZLine closingRecord)
+        {
+            Records.Check(closingCode, typeof(ZLine), "closingRecord");
+            return tavo_save_verification_ZLine(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ELine closingRecord);
+        internal static extern int tavo_save_verification_ELine(ref VerificationState state, Code closingCode, [In] ref ELine closingRecord);
 
+        /// <summary>tavo_save_verification with a ELine; throws ArgumentException, sending
+        /// nothing, unless ELine is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ELine closingRecord)
+        {
+            Records.Check(closingCode, typeof(ELine), "closingRecord");
+            return tavo_save_verification_ELine(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TransactionEnd closingRecord);
+        internal static extern int tavo_save_verification_TransactionEnd(ref VerificationState state, Code closingCode, [In] ref TransactionEnd closingRecord);
 
+        /// <summary>tavo_save_verification with a TransactionEnd; throws ArgumentException, sending
+        /// nothing, unless TransactionEnd is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref TransactionEnd closingRecord)
+        {
+            Records.Check(closingCode, typeof(TransactionEnd), "closingRecord");
+            return tavo_save_verification_TransactionEnd(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TransactionEndExt closingRecord);
+        internal static extern int tavo_save_verification_TransactionEndExt(ref VerificationState state, Code closingCode, [In] ref TransactionEndExt closingRecord);
+
+        /// <summary>tavo_save_verification with a TransactionEndExt; throws ArgumentException, sending
+        /// nothing, unless TransactionEndExt is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref TransactionEndExt closingRecord)
+        {
+            Records.Check(closingCode, typeof(TransactionEndExt), "closingRecord");
+            return tavo_save_verification_TransactionEndExt(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref WRecord closingRecord);
+        internal static extern int tavo_save_verification_WRecord(ref VerificationState state, Code closingCode, [In] ref WRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a WRecord; throws ArgumentException, sending
+        /// nothing, unless WRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref WRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(WRecord), "closingRecord");
+            return tavo_save_verification_WRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ZRecord closingRecord);
+        internal static extern int tavo_save_verification_ZRecord(ref VerificationState state, Code closingCode, [In] ref ZRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a ZRecord; throws ArgumentException, sending
+        /// nothing, unless ZRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ZRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(ZRecord), "closingRecord");
+            return tavo_save_verification_ZRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref WholeReceipt closingRecord);
+        internal static extern int tavo_save_verification_WholeReceipt(ref VerificationState state, Code closingCode, [In] ref WholeReceipt closingRecord);
+
+        /// <summary>tavo_save_verification with a WholeReceipt; throws ArgumentException, sending
+        /// nothing, unless WholeReceipt is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref WholeReceipt closingRecord)
+        {
+            Records.Check(closingCode, typeof(WholeReceipt), "closingRecord");
+            return tavo_save_verification_WholeReceipt(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InvoiceBegin closingRecord);
+        internal static extern int tavo_save_verification_InvoiceBegin(ref VerificationState state, Code closingCode, [In] ref InvoiceBegin closingRecord);
 
+        /// <summary>tavo_save_verification with a InvoiceBegin; throws ArgumentException, sending
+        /// nothing, unless InvoiceBegin is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InvoiceBegin closingRecord)
+        {
+            Records.Check(closingCode, typeof(InvoiceBegin), "closingRecord");
+            return tavo_save_verification_InvoiceBegin(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InvoiceEnd closingRecord);
+        internal static extern int tavo_save_verification_InvoiceEnd(ref VerificationState state, Code closingCode, [In] ref InvoiceEnd closingRecord);
 
+        /// <summary>tavo_save_verification with a InvoiceEnd; throws ArgumentException, sending
+        /// nothing, unless InvoiceEnd is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InvoiceEnd closingRecord)
+        {
+            Records.Check(closingCode, typeof(InvoiceEnd), "closingRecord");
+            return tavo_save_verification_InvoiceEnd(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref InvoiceDetails closingRecord);
+        internal static extern int tavo_save_verification_InvoiceDetails(ref VerificationState state, Code closingCode, [In] ref InvoiceDetails closingRecord);
+
+        /// <summary>tavo_save_verification with a InvoiceDetails; throws ArgumentException, sending
+        /// nothing, unless InvoiceDetails is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref InvoiceDetails closingRecord)
+        {
+            Records.Check(closingCode, typeof(InvoiceDetails), "closingRecord");
+            return tavo_save_verification_InvoiceDetails(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref WholeInvoice closingRecord);
+        internal static extern int tavo_save_verification_WholeInvoice(ref VerificationState state, Code closingCode, [In] ref WholeInvoice closingRecord);
 
+        /// <summary>tavo_save_verification with a WholeInvoice; throws ArgumentException, sending
+        /// nothing, unless WholeInvoice is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref WholeInvoice closingRecord)
+        {
+            Records.Check(closingCode, typeof(WholeInvoice), "closingRecord");
+            return tavo_save_verification_WholeInvoice(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref DailyReportRequest closingRecord);
+        internal static extern int tavo_save_verification_DailyReportRequest(ref VerificationState state, Code closingCode, [In] ref DailyReportRequest closingRecord);
+
+        /// <summary>tavo_save_verification with a DailyReportRequest; throws ArgumentException, sending
+        /// nothing, unless DailyReportRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref DailyReportRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(DailyReportRequest), "closingRecord");
+            return tavo_save_verification_DailyReportRequest(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PeriodicReportRequest closingRecord);
+        internal static extern int tavo_save_verification_PeriodicReportRequest(ref VerificationState state, Code closingCode, [In] ref PeriodicReportRequest closingRecord);
 
+        /// <summary>tavo_save_verification with a PeriodicReportRequest; throws ArgumentException, sending
+        /// nothing, unless PeriodicReportRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PeriodicReportRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(PeriodicReportRequest), "closingRecord");
+            return tavo_save_verification_PeriodicReportRequest(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref KReportRequest closingRecord);
+        internal static extern int tavo_save_verification_KReportRequest(ref VerificationState state, Code closingCode, [In] ref KReportRequest closingRecord);
 
+        /// <summary>tavo_save_verification with a KReportRequest; throws ArgumentException, sending
+        /// nothing, unless KReportRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref KReportRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(KReportRequest), "closingRecord");
+            return tavo_save_verification_KReportRequest(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref FReportRequest closingRecord);
+        internal static extern int tavo_save_verification_FReportRequest(ref VerificationState state, Code closingCode, [In] ref FReportRequest closingRecord);
+
+        /// <summary>tavo_save_verification with a FReportRequest; throws ArgumentException, sending
+        /// nothing, unless FReportRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref FReportRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(FReportRequest), "closingRecord");
+            return tavo_save_verification_FReportRequest(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref MReportRequest closingRecord);
+        internal static extern int tavo_save_verification_MReportRequest(ref VerificationState state, Code closingCode, [In] ref MReportRequest closingRecord);
 
+        /// <summary>tavo_save_verification with a MReportRequest; throws ArgumentException, sending
+        /// nothing, unless MReportRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref MReportRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(MReportRequest), "closingRecord");
+            return tavo_save_verification_MReportRequest(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref CashMoveRequest closingRecord);
+        internal static extern int tavo_save_verification_CashMoveRequest(ref VerificationState state, Code closingCode, [In] ref CashMoveRequest closingRecord);
 
+        /// <summary>tavo_save_verification with a CashMoveRequest; throws ArgumentException, sending
+        /// nothing, unless CashMoveRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref CashMoveRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(CashMoveRequest), "closingRecord");
+            return tavo_save_verification_CashMoveRequest(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref TReportRequest closingRecord);
+        internal static extern int tavo_save_verification_TReportRequest(ref VerificationState state, Code closingCode, [In] ref TReportRequest closingRecord);
+
+        /// <summary>tavo_save_verification with a TReportRequest; throws ArgumentException, sending
+        /// nothing, unless TReportRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref TReportRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(TReportRequest), "closingRecord");
+            return tavo_save_verification_TReportRequest(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PrRequest closingRecord);
+        internal static extern int tavo_save_verification_PrRequest(ref VerificationState state, Code closingCode, [In] ref PrRequest closingRecord);
 
+        /// <summary>tavo_save_verification with a PrRequest; throws ArgumentException, sending
+        /// nothing, unless PrRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PrRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(PrRequest), "closingRecord");
+            return tavo_save_verification_PrRequest(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PmrRequest closingRecord);
+        internal static extern int tavo_save_verification_PmrRequest(ref VerificationState state, Code closingCode, [In] ref PmrRequest closingRecord);
 
+        /// <summary>tavo_save_verification with a PmrRequest; throws ArgumentException, sending
+        /// nothing, unless PmrRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PmrRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(PmrRequest), "closingRecord");
+            return tavo_save_verification_PmrRequest(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PFrameRequest closingRecord);
+        internal static extern int tavo_save_verification_PFrameRequest(ref VerificationState state, Code closingCode, [In] ref PFrameRequest closingRecord);
+
+        /// <summary>tavo_save_verification with a PFrameRequest; throws ArgumentException, sending
+        /// nothing, unless PFrameRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PFrameRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(PFrameRequest), "closingRecord");
+            return tavo_save_verification_PFrameRequest(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref PAnswer closingRecord);
+        internal static extern int tavo_save_verification_PAnswer(ref VerificationState state, Code closingCode, [In] ref PAnswer closingRecord);
 
+        /// <summary>tavo_save_verification with a PAnswer; throws ArgumentException, sending
+        /// nothing, unless PAnswer is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref PAnswer closingRecord)
+        {
+            Records.Check(closingCode, typeof(PAnswer), "closingRecord");
+            return tavo_save_verification_PAnswer(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ORangeRequest closingRecord);
+        internal static extern int tavo_save_verification_ORangeRequest(ref VerificationState state, Code closingCode, [In] ref ORangeRequest closingRecord);
+
+        /// <summary>tavo_save_verification with a ORangeRequest; throws ArgumentException, sending
+        /// nothing, unless ORangeRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ORangeRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(ORangeRequest), "closingRecord");
+            return tavo_save_verification_ORangeRequest(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EParamRecord closingRecord);
+        internal static extern int tavo_save_verification_EParamRecord(ref VerificationState state, Code closingCode, [In] ref EParamRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a EParamRecord; throws ArgumentException, sending
+        /// nothing, unless EParamRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref EParamRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(EParamRecord), "closingRecord");
+            return tavo_save_verification_EParamRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref ZTextRequest closingRecord);
+        internal static extern int tavo_save_verification_ZTextRequest(ref VerificationState state, Code closingCode, [In] ref ZTextRequest closingRecord);
 
+        /// <summary>tavo_save_verification with a ZTextRequest; throws ArgumentException, sending
+        /// nothing, unless ZTextRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref ZTextRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(ZTextRequest), "closingRecord");
+            return tavo_save_verification_ZTextRequest(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref CertRequest closingRecord);
+        internal static extern int tavo_save_verification_CertRequest(ref VerificationState state, Code closingCode, [In] ref CertRequest closingRecord);
+
+        /// <summary>tavo_save_verification with a CertRequest; throws ArgumentException, sending
+        /// nothing, unless CertRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref CertRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(CertRequest), "closingRecord");
+            return tavo_save_verification_CertRequest(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EmfRecord closingRecord);
+        internal static extern int tavo_save_verification_EmfRecord(ref VerificationState state, Code closingCode, [In] ref EmfRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a EmfRecord; throws ArgumentException, sending
+        /// nothing, unless EmfRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref EmfRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(EmfRecord), "closingRecord");
+            return tavo_save_verification_EmfRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EpngRecord closingRecord);
+        internal static extern int tavo_save_verification_EpngRecord(ref VerificationState state, Code closingCode, [In] ref EpngRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a EpngRecord; throws ArgumentException, sending
+        /// nothing, unless EpngRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref EpngRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(EpngRecord), "closingRecord");
+            return tavo_save_verification_EpngRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref OReadoutRequest closingRecord);
+        internal static extern int tavo_save_verification_OReadoutRequest(ref VerificationState state, Code closingCode, [In] ref OReadoutRequest closingRecord);
+
+        /// <summary>tavo_save_verification with a OReadoutRequest; throws ArgumentException, sending
+        /// nothing, unless OReadoutRequest is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref OReadoutRequest closingRecord)
+        {
+            Records.Check(closingCode, typeof(OReadoutRequest), "closingRecord");
+            return tavo_save_verification_OReadoutRequest(ref state, closingCode, ref closingRecord);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref OReadoutAnswer closingRecord);
+        internal static extern int tavo_save_verification_OReadoutAnswer(ref VerificationState state, Code closingCode, [In] ref OReadoutAnswer closingRecord);
 
+        /// <summary>tavo_save_verification with a OReadoutAnswer; throws ArgumentException, sending
+        /// nothing, unless OReadoutAnswer is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref OReadoutAnswer closingRecord)
+        {
+            Records.Check(closingCode, typeof(OReadoutAnswer), "closingRecord");
+            return tavo_save_verification_OReadoutAnswer(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EDocRecord closingRecord);
+        internal static extern int tavo_save_verification_EDocRecord(ref VerificationState state, Code closingCode, [In] ref EDocRecord closingRecord);
 
+        /// <summary>tavo_save_verification with a EDocRecord; throws ArgumentException, sending
+        /// nothing, unless EDocRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref EDocRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(EDocRecord), "closingRecord");
+            return tavo_save_verification_EDocRecord(ref state, closingCode, ref closingRecord);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_save_verification", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_save_verification(ref VerificationState state, int closingCode, ref EdbRecord closingRecord);
+        internal static extern int tavo_save_verification_EdbRecord(ref VerificationState state, Code closingCode, [In] ref EdbRecord closingRecord);
+
+        /// <summary>tavo_save_verification with a EdbRecord; throws ArgumentException, sending
+        /// nothing, unless EdbRecord is the record of closingCode.</summary>
+        public static int tavo_save_verification(ref VerificationState state, Code closingCode, [In] ref EdbRecord closingRecord)
+        {
+            Records.Check(closingCode, typeof(EdbRecord), "closingRecord");
+            return tavo_save_verification_EdbRecord(ref state, closingCode, ref closingRecord);
+        }
 
         /// <summary>
         /// tavo_restore_verification - give a stored amount check back to the library.
@@ -4925,351 +6709,1047 @@ namespace Tavo
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref SerialSettings record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_SerialSettings(Code code, ref SerialSettings record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a SerialSettings; throws ArgumentException, sending
+        /// nothing, unless SerialSettings is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref SerialSettings record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(SerialSettings), "record");
+            return tavo_ioctrl_SerialSettings(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref TcpSettings record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_TcpSettings(Code code, ref TcpSettings record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a TcpSettings; throws ArgumentException, sending
+        /// nothing, unless TcpSettings is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref TcpSettings record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(TcpSettings), "record");
+            return tavo_ioctrl_TcpSettings(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref DriverVersion record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_DriverVersion(Code code, ref DriverVersion record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a DriverVersion; throws ArgumentException, sending
+        /// nothing, unless DriverVersion is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref DriverVersion record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(DriverVersion), "record");
+            return tavo_ioctrl_DriverVersion(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PrinterVersion record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PrinterVersion(Code code, ref PrinterVersion record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a PrinterVersion; throws ArgumentException, sending
+        /// nothing, unless PrinterVersion is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PrinterVersion record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PrinterVersion), "record");
+            return tavo_ioctrl_PrinterVersion(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref DleStatus record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_DleStatus(Code code, ref DleStatus record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a DleStatus; throws ArgumentException, sending
+        /// nothing, unless DleStatus is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref DleStatus record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(DleStatus), "record");
+            return tavo_ioctrl_DleStatus(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref EnqStatus record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_EnqStatus(Code code, ref EnqStatus record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a EnqStatus; throws ArgumentException, sending
+        /// nothing, unless EnqStatus is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref EnqStatus record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(EnqStatus), "record");
+            return tavo_ioctrl_EnqStatus(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ExtendedStatus record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ExtendedStatus(Code code, ref ExtendedStatus record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a ExtendedStatus; throws ArgumentException, sending
+        /// nothing, unless ExtendedStatus is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ExtendedStatus record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ExtendedStatus), "record");
+            return tavo_ioctrl_ExtendedStatus(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref LastError record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_LastError(Code code, ref LastError record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a LastError; throws ArgumentException, sending
+        /// nothing, unless LastError is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref LastError record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(LastError), "record");
+            return tavo_ioctrl_LastError(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ErrorCodeAnswer record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ErrorCodeAnswer(Code code, ref ErrorCodeAnswer record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ErrorCodeAnswer; throws ArgumentException, sending
+        /// nothing, unless ErrorCodeAnswer is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ErrorCodeAnswer record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ErrorCodeAnswer), "record");
+            return tavo_ioctrl_ErrorCodeAnswer(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref LastReason record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_LastReason(Code code, ref LastReason record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a LastReason; throws ArgumentException, sending
+        /// nothing, unless LastReason is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref LastReason record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(LastReason), "record");
+            return tavo_ioctrl_LastReason(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref VerificationState record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_VerificationState(Code code, ref VerificationState record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a VerificationState; throws ArgumentException, sending
+        /// nothing, unless VerificationState is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref VerificationState record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(VerificationState), "record");
+            return tavo_ioctrl_VerificationState(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref TotalsAnswer record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_TotalsAnswer(Code code, ref TotalsAnswer record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a TotalsAnswer; throws ArgumentException, sending
+        /// nothing, unless TotalsAnswer is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref TotalsAnswer record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(TotalsAnswer), "record");
+            return tavo_ioctrl_TotalsAnswer(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref FiscalMemoryInfo record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_FiscalMemoryInfo(Code code, ref FiscalMemoryInfo record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a FiscalMemoryInfo; throws ArgumentException, sending
+        /// nothing, unless FiscalMemoryInfo is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref FiscalMemoryInfo record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(FiscalMemoryInfo), "record");
+            return tavo_ioctrl_FiscalMemoryInfo(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PortInfo record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PortInfo(Code code, ref PortInfo record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a PortInfo; throws ArgumentException, sending
+        /// nothing, unless PortInfo is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PortInfo record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PortInfo), "record");
+            return tavo_ioctrl_PortInfo(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoRequest(Code code, ref InfoRequest record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a InfoRequest; throws ArgumentException, sending
+        /// nothing, unless InfoRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoRequest), "record");
+            return tavo_ioctrl_InfoRequest(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer43 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer43(Code code, ref InfoAnswer43 record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InfoAnswer43; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer43 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer43 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer43), "record");
+            return tavo_ioctrl_InfoAnswer43(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer53 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer53(Code code, ref InfoAnswer53 record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InfoAnswer53; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer53 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer53 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer53), "record");
+            return tavo_ioctrl_InfoAnswer53(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer54 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer54(Code code, ref InfoAnswer54 record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a InfoAnswer54; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer54 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer54 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer54), "record");
+            return tavo_ioctrl_InfoAnswer54(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer55 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer55(Code code, ref InfoAnswer55 record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InfoAnswer55; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer55 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer55 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer55), "record");
+            return tavo_ioctrl_InfoAnswer55(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer56 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer56(Code code, ref InfoAnswer56 record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InfoAnswer56; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer56 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer56 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer56), "record");
+            return tavo_ioctrl_InfoAnswer56(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer57 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer57(Code code, ref InfoAnswer57 record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a InfoAnswer57; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer57 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer57 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer57), "record");
+            return tavo_ioctrl_InfoAnswer57(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer58 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer58(Code code, ref InfoAnswer58 record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InfoAnswer58; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer58 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer58 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer58), "record");
+            return tavo_ioctrl_InfoAnswer58(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer60 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer60(Code code, ref InfoAnswer60 record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a InfoAnswer60; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer60 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer60 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer60), "record");
+            return tavo_ioctrl_InfoAnswer60(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer61 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer61(Code code, ref InfoAnswer61 record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InfoAnswer61; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer61 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer61 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer61), "record");
+            return tavo_ioctrl_InfoAnswer61(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer62 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer62(Code code, ref InfoAnswer62 record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InfoAnswer62; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer62 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer62 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer62), "record");
+            return tavo_ioctrl_InfoAnswer62(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InfoAnswer64 record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InfoAnswer64(Code code, ref InfoAnswer64 record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a InfoAnswer64; throws ArgumentException, sending
+        /// nothing, unless InfoAnswer64 is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InfoAnswer64 record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InfoAnswer64), "record");
+            return tavo_ioctrl_InfoAnswer64(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ServerAddress record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ServerAddress(Code code, ref ServerAddress record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ServerAddress; throws ArgumentException, sending
+        /// nothing, unless ServerAddress is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ServerAddress record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ServerAddress), "record");
+            return tavo_ioctrl_ServerAddress(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref UsbSettings record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_UsbSettings(Code code, ref UsbSettings record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a UsbSettings; throws ArgumentException, sending
+        /// nothing, unless UsbSettings is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref UsbSettings record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(UsbSettings), "record");
+            return tavo_ioctrl_UsbSettings(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref CAnswer record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_CAnswer(Code code, ref CAnswer record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a CAnswer; throws ArgumentException, sending
+        /// nothing, unless CAnswer is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref CAnswer record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(CAnswer), "record");
+            return tavo_ioctrl_CAnswer(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref LogQuery record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_LogQuery(Code code, ref LogQuery record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a LogQuery; throws ArgumentException, sending
+        /// nothing, unless LogQuery is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref LogQuery record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(LogQuery), "record");
+            return tavo_ioctrl_LogQuery(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ParamRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ParamRecord(Code code, ref ParamRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ParamRecord; throws ArgumentException, sending
+        /// nothing, unless ParamRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ParamRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ParamRecord), "record");
+            return tavo_ioctrl_ParamRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref BSettings record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_BSettings(Code code, ref BSettings record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a BSettings; throws ArgumentException, sending
+        /// nothing, unless BSettings is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref BSettings record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(BSettings), "record");
+            return tavo_ioctrl_BSettings(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref QeAnswer record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_QeAnswer(Code code, ref QeAnswer record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a QeAnswer; throws ArgumentException, sending
+        /// nothing, unless QeAnswer is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref QeAnswer record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(QeAnswer), "record");
+            return tavo_ioctrl_QeAnswer(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref GQuery record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_GQuery(Code code, ref GQuery record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a GQuery; throws ArgumentException, sending
+        /// nothing, unless GQuery is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref GQuery record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(GQuery), "record");
+            return tavo_ioctrl_GQuery(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref DisplayText record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_DisplayText(Code code, ref DisplayText record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a DisplayText; throws ArgumentException, sending
+        /// nothing, unless DisplayText is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref DisplayText record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(DisplayText), "record");
+            return tavo_ioctrl_DisplayText(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref EQuery record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_EQuery(Code code, ref EQuery record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a EQuery; throws ArgumentException, sending
+        /// nothing, unless EQuery is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref EQuery record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(EQuery), "record");
+            return tavo_ioctrl_EQuery(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref GraphicRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_GraphicRecord(Code code, ref GraphicRecord record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a GraphicRecord; throws ArgumentException, sending
+        /// nothing, unless GraphicRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref GraphicRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(GraphicRecord), "record");
+            return tavo_ioctrl_GraphicRecord(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref GraphicText record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_GraphicText(Code code, ref GraphicText record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a GraphicText; throws ArgumentException, sending
+        /// nothing, unless GraphicText is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref GraphicText record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(GraphicText), "record");
+            return tavo_ioctrl_GraphicText(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref FileUploadRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_FileUploadRecord(Code code, ref FileUploadRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a FileUploadRecord; throws ArgumentException, sending
+        /// nothing, unless FileUploadRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref FileUploadRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(FileUploadRecord), "record");
+            return tavo_ioctrl_FileUploadRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref RawFrameRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_RawFrameRecord(Code code, ref RawFrameRecord record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a RawFrameRecord; throws ArgumentException, sending
+        /// nothing, unless RawFrameRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref RawFrameRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(RawFrameRecord), "record");
+            return tavo_ioctrl_RawFrameRecord(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PmiRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PmiRequest(Code code, ref PmiRequest record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a PmiRequest; throws ArgumentException, sending
+        /// nothing, unless PmiRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PmiRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PmiRequest), "record");
+            return tavo_ioctrl_PmiRequest(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PmdAnswer record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PmdAnswer(Code code, ref PmdAnswer record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a PmdAnswer; throws ArgumentException, sending
+        /// nothing, unless PmdAnswer is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PmdAnswer record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PmdAnswer), "record");
+            return tavo_ioctrl_PmdAnswer(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ProcAnswer record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ProcAnswer(Code code, ref ProcAnswer record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a ProcAnswer; throws ArgumentException, sending
+        /// nothing, unless ProcAnswer is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ProcAnswer record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ProcAnswer), "record");
+            return tavo_ioctrl_ProcAnswer(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref CParamRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_CParamRecord(Code code, ref CParamRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a CParamRecord; throws ArgumentException, sending
+        /// nothing, unless CParamRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref CParamRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(CParamRecord), "record");
+            return tavo_ioctrl_CParamRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PParamRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PParamRecord(Code code, ref PParamRecord record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a PParamRecord; throws ArgumentException, sending
+        /// nothing, unless PParamRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PParamRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PParamRecord), "record");
+            return tavo_ioctrl_PParamRecord(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ReceiptBegin record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ReceiptBegin(Code code, ref ReceiptBegin record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ReceiptBegin; throws ArgumentException, sending
+        /// nothing, unless ReceiptBegin is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ReceiptBegin record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ReceiptBegin), "record");
+            return tavo_ioctrl_ReceiptBegin(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ReceiptLine record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ReceiptLine(Code code, ref ReceiptLine record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ReceiptLine; throws ArgumentException, sending
+        /// nothing, unless ReceiptLine is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ReceiptLine record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ReceiptLine), "record");
+            return tavo_ioctrl_ReceiptLine(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref NumberedItemLine record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_NumberedItemLine(Code code, ref NumberedItemLine record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a NumberedItemLine; throws ArgumentException, sending
+        /// nothing, unless NumberedItemLine is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref NumberedItemLine record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(NumberedItemLine), "record");
+            return tavo_ioctrl_NumberedItemLine(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ReceiptEnd record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ReceiptEnd(Code code, ref ReceiptEnd record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ReceiptEnd; throws ArgumentException, sending
+        /// nothing, unless ReceiptEnd is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ReceiptEnd record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ReceiptEnd), "record");
+            return tavo_ioctrl_ReceiptEnd(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ReceiptCancel record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ReceiptCancel(Code code, ref ReceiptCancel record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ReceiptCancel; throws ArgumentException, sending
+        /// nothing, unless ReceiptCancel is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ReceiptCancel record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ReceiptCancel), "record");
+            return tavo_ioctrl_ReceiptCancel(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref AmountEntry record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_AmountEntry(Code code, ref AmountEntry record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a AmountEntry; throws ArgumentException, sending
+        /// nothing, unless AmountEntry is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref AmountEntry record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(AmountEntry), "record");
+            return tavo_ioctrl_AmountEntry(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref NLine record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_NLine(Code code, ref NLine record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a NLine; throws ArgumentException, sending
+        /// nothing, unless NLine is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref NLine record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(NLine), "record");
+            return tavo_ioctrl_NLine(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref LLine record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_LLine(Code code, ref LLine record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a LLine; throws ArgumentException, sending
+        /// nothing, unless LLine is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref LLine record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(LLine), "record");
+            return tavo_ioctrl_LLine(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref YLine record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_YLine(Code code, ref YLine record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a YLine; throws ArgumentException, sending
+        /// nothing, unless YLine is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref YLine record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(YLine), "record");
+            return tavo_ioctrl_YLine(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref BLine record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_BLine(Code code, ref BLine record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a BLine; throws ArgumentException, sending
+        /// nothing, unless BLine is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref BLine record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(BLine), "record");
+            return tavo_ioctrl_BLine(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ZLine record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ZLine(Code code, ref ZLine record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a ZLine; throws ArgumentException, sending
+        /// nothing, unless ZLine is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ZLine record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ZLine), "record");
+            return tavo_ioctrl_ZLine(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ELine record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ELine(Code code, ref ELine record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ELine; throws ArgumentException, sending
+        /// nothing, unless ELine is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ELine record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ELine), "record");
+            return tavo_ioctrl_ELine(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref TransactionEnd record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_TransactionEnd(Code code, ref TransactionEnd record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a TransactionEnd; throws ArgumentException, sending
+        /// nothing, unless TransactionEnd is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref TransactionEnd record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(TransactionEnd), "record");
+            return tavo_ioctrl_TransactionEnd(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref TransactionEndExt record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_TransactionEndExt(Code code, ref TransactionEndExt record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a TransactionEndExt; throws ArgumentException, sending
+        /// nothing, unless TransactionEndExt is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref TransactionEndExt record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(TransactionEndExt), "record");
+            return tavo_ioctrl_TransactionEndExt(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref WRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_WRecord(Code code, ref WRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a WRecord; throws ArgumentException, sending
+        /// nothing, unless WRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref WRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(WRecord), "record");
+            return tavo_ioctrl_WRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ZRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ZRecord(Code code, ref ZRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ZRecord; throws ArgumentException, sending
+        /// nothing, unless ZRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ZRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ZRecord), "record");
+            return tavo_ioctrl_ZRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref WholeReceipt record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_WholeReceipt(Code code, ref WholeReceipt record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a WholeReceipt; throws ArgumentException, sending
+        /// nothing, unless WholeReceipt is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref WholeReceipt record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(WholeReceipt), "record");
+            return tavo_ioctrl_WholeReceipt(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InvoiceBegin record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InvoiceBegin(Code code, ref InvoiceBegin record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InvoiceBegin; throws ArgumentException, sending
+        /// nothing, unless InvoiceBegin is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InvoiceBegin record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InvoiceBegin), "record");
+            return tavo_ioctrl_InvoiceBegin(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InvoiceEnd record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InvoiceEnd(Code code, ref InvoiceEnd record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a InvoiceEnd; throws ArgumentException, sending
+        /// nothing, unless InvoiceEnd is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InvoiceEnd record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InvoiceEnd), "record");
+            return tavo_ioctrl_InvoiceEnd(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref InvoiceDetails record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_InvoiceDetails(Code code, ref InvoiceDetails record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a InvoiceDetails; throws ArgumentException, sending
+        /// nothing, unless InvoiceDetails is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref InvoiceDetails record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(InvoiceDetails), "record");
+            return tavo_ioctrl_InvoiceDetails(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref WholeInvoice record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_WholeInvoice(Code code, ref WholeInvoice record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a WholeInvoice; throws ArgumentException, sending
+        /// nothing, unless WholeInvoice is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref WholeInvoice record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(WholeInvoice), "record");
+            return tavo_ioctrl_WholeInvoice(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref DailyReportRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_DailyReportRequest(Code code, ref DailyReportRequest record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a DailyReportRequest; throws ArgumentException, sending
+        /// nothing, unless DailyReportRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref DailyReportRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(DailyReportRequest), "record");
+            return tavo_ioctrl_DailyReportRequest(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PeriodicReportRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PeriodicReportRequest(Code code, ref PeriodicReportRequest record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a PeriodicReportRequest; throws ArgumentException, sending
+        /// nothing, unless PeriodicReportRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PeriodicReportRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PeriodicReportRequest), "record");
+            return tavo_ioctrl_PeriodicReportRequest(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref KReportRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_KReportRequest(Code code, ref KReportRequest record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a KReportRequest; throws ArgumentException, sending
+        /// nothing, unless KReportRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref KReportRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(KReportRequest), "record");
+            return tavo_ioctrl_KReportRequest(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref FReportRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_FReportRequest(Code code, ref FReportRequest record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a FReportRequest; throws ArgumentException, sending
+        /// nothing, unless FReportRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref FReportRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(FReportRequest), "record");
+            return tavo_ioctrl_FReportRequest(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref MReportRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_MReportRequest(Code code, ref MReportRequest record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a MReportRequest; throws ArgumentException, sending
+        /// nothing, unless MReportRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref MReportRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(MReportRequest), "record");
+            return tavo_ioctrl_MReportRequest(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref CashMoveRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_CashMoveRequest(Code code, ref CashMoveRequest record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a CashMoveRequest; throws ArgumentException, sending
+        /// nothing, unless CashMoveRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref CashMoveRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(CashMoveRequest), "record");
+            return tavo_ioctrl_CashMoveRequest(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref TReportRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_TReportRequest(Code code, ref TReportRequest record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a TReportRequest; throws ArgumentException, sending
+        /// nothing, unless TReportRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref TReportRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(TReportRequest), "record");
+            return tavo_ioctrl_TReportRequest(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PrRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PrRequest(Code code, ref PrRequest record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a PrRequest; throws ArgumentException, sending
+        /// nothing, unless PrRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PrRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PrRequest), "record");
+            return tavo_ioctrl_PrRequest(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PmrRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PmrRequest(Code code, ref PmrRequest record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a PmrRequest; throws ArgumentException, sending
+        /// nothing, unless PmrRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PmrRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PmrRequest), "record");
+            return tavo_ioctrl_PmrRequest(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PFrameRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PFrameRequest(Code code, ref PFrameRequest record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a PFrameRequest; throws ArgumentException, sending
+        /// nothing, unless PFrameRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PFrameRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PFrameRequest), "record");
+            return tavo_ioctrl_PFrameRequest(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref PAnswer record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_PAnswer(Code code, ref PAnswer record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a PAnswer; throws ArgumentException, sending
+        /// nothing, unless PAnswer is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref PAnswer record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(PAnswer), "record");
+            return tavo_ioctrl_PAnswer(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ORangeRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ORangeRequest(Code code, ref ORangeRequest record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a ORangeRequest; throws ArgumentException, sending
+        /// nothing, unless ORangeRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ORangeRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ORangeRequest), "record");
+            return tavo_ioctrl_ORangeRequest(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref EParamRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_EParamRecord(Code code, ref EParamRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a EParamRecord; throws ArgumentException, sending
+        /// nothing, unless EParamRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref EParamRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(EParamRecord), "record");
+            return tavo_ioctrl_EParamRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref ZTextRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_ZTextRequest(Code code, ref ZTextRequest record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a ZTextRequest; throws ArgumentException, sending
+        /// nothing, unless ZTextRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref ZTextRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(ZTextRequest), "record");
+            return tavo_ioctrl_ZTextRequest(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref CertRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_CertRequest(Code code, ref CertRequest record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a CertRequest; throws ArgumentException, sending
+        /// nothing, unless CertRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref CertRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(CertRequest), "record");
+            return tavo_ioctrl_CertRequest(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref EmfRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_EmfRecord(Code code, ref EmfRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a EmfRecord; throws ArgumentException, sending
+        /// nothing, unless EmfRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref EmfRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(EmfRecord), "record");
+            return tavo_ioctrl_EmfRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref EpngRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_EpngRecord(Code code, ref EpngRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a EpngRecord; throws ArgumentException, sending
+        /// nothing, unless EpngRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref EpngRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(EpngRecord), "record");
+            return tavo_ioctrl_EpngRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref OReadoutRequest record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_OReadoutRequest(Code code, ref OReadoutRequest record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a OReadoutRequest; throws ArgumentException, sending
+        /// nothing, unless OReadoutRequest is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref OReadoutRequest record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(OReadoutRequest), "record");
+            return tavo_ioctrl_OReadoutRequest(code, ref record, reserved, flags);
+        }
 
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref OReadoutAnswer record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_OReadoutAnswer(Code code, ref OReadoutAnswer record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a OReadoutAnswer; throws ArgumentException, sending
+        /// nothing, unless OReadoutAnswer is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref OReadoutAnswer record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(OReadoutAnswer), "record");
+            return tavo_ioctrl_OReadoutAnswer(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref EDocRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_EDocRecord(Code code, ref EDocRecord record, int reserved, Flags flags);
 
+        /// <summary>tavo_ioctrl with a EDocRecord; throws ArgumentException, sending
+        /// nothing, unless EDocRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref EDocRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(EDocRecord), "record");
+            return tavo_ioctrl_EDocRecord(code, ref record, reserved, flags);
+        }
+
         [DllImport(Library, EntryPoint = "tavo_ioctrl", ExactSpelling = true,
                    CallingConvention = CallingConvention.StdCall, CharSet = CharSet.Ansi)]
-        public static extern int tavo_ioctrl(Code code, ref EdbRecord record, int reserved, Flags flags);
+        internal static extern int tavo_ioctrl_EdbRecord(Code code, ref EdbRecord record, int reserved, Flags flags);
+
+        /// <summary>tavo_ioctrl with a EdbRecord; throws ArgumentException, sending
+        /// nothing, unless EdbRecord is the record of code.</summary>
+        public static int tavo_ioctrl(Code code, ref EdbRecord record, int reserved, Flags flags)
+        {
+            Records.Check(code, typeof(EdbRecord), "record");
+            return tavo_ioctrl_EdbRecord(code, ref record, reserved, flags);
+        }
 
         /// <summary>
         /// tavo_auto_test - self-test printout.
@@ -5287,6 +7767,1232 @@ namespace Tavo
         public static extern int tavo_auto_test();
     }
 
+    /// <summary>The record each command code takes, as its line in tavo.h names it.</summary>
+    public static class Records
+    {
+        /// <summary>The record type of code; null for a code that takes no record.
+        /// Throws ArgumentException for a number that is no code of tavo.h.</summary>
+        public static Type Of(Code code)
+        {
+            switch (code)
+            {
+                case Code.DleSend: return null;
+                case Code.DleRead: return typeof(DleStatus);
+                case Code.EnqSend: return null;
+                case Code.EnqRead: return typeof(EnqStatus);
+                case Code.ErrorRequest: return null;
+                case Code.ErrorRead: return typeof(ErrorCodeAnswer);
+                case Code.ExtStatusSend: return null;
+                case Code.ExtStatusRead: return typeof(ExtendedStatus);
+                case Code.Nop: return null;
+                case Code.VersionRequest: return null;
+                case Code.VersionRead: return typeof(PrinterVersion);
+                case Code.ReceiptTotalsRequest: return null;
+                case Code.ReceiptTotalsRead: return typeof(TotalsAnswer);
+                case Code.PortInfoRequest: return null;
+                case Code.PortInfoRead: return typeof(PortInfo);
+                case Code.FiscalMemoryRequest: return null;
+                case Code.FiscalMemoryRead: return typeof(FiscalMemoryInfo);
+                case Code.InvoiceTotalsRequest: return null;
+                case Code.InvoiceTotalsRead: return typeof(TotalsAnswer);
+                case Code.InfoRequest: return typeof(InfoRequest);
+                case Code.InfoRead43: return typeof(InfoAnswer43);
+                case Code.InfoRead53: return typeof(InfoAnswer53);
+                case Code.InfoRead54: return typeof(InfoAnswer54);
+                case Code.InfoRead55: return typeof(InfoAnswer55);
+                case Code.InfoRead56: return typeof(InfoAnswer56);
+                case Code.InfoRead57: return typeof(InfoAnswer57);
+                case Code.InfoRead58: return typeof(InfoAnswer58);
+                case Code.InfoRead59: return typeof(InfoAnswer57);
+                case Code.InfoRead60: return typeof(InfoAnswer60);
+                case Code.InfoRead61: return typeof(InfoAnswer61);
+                case Code.InfoRead62: return typeof(InfoAnswer62);
+                case Code.InfoRead64: return typeof(InfoAnswer64);
+                case Code.ServerRequest: return typeof(ServerAddress);
+                case Code.ServerRead: return typeof(ServerAddress);
+                case Code.UsbSet: return typeof(UsbSettings);
+                case Code.UsbRequest: return null;
+                case Code.UsbRead: return typeof(UsbSettings);
+                case Code.ServerSet: return typeof(ServerAddress);
+                case Code.CRequest: return null;
+                case Code.CRead: return typeof(CAnswer);
+                case Code.LogRequest: return typeof(LogQuery);
+                case Code.LogRead: return typeof(LogQuery);
+                case Code.TotalsSelect: return typeof(ParamRecord);
+                case Code.BSettings: return typeof(BSettings);
+                case Code.QeRequest: return null;
+                case Code.QeRead: return typeof(QeAnswer);
+                case Code.GRequest: return typeof(GQuery);
+                case Code.GRead: return typeof(GQuery);
+                case Code.MFrame: return null;
+                case Code.BSettingsParam: return typeof(BSettings);
+                case Code.TRequest: return null;
+                case Code.TRead: return typeof(BSettings);
+                case Code.BFrame: return typeof(ParamRecord);
+                case Code.LFrame: return typeof(ParamRecord);
+                case Code.DisplaySignal: return null;
+                case Code.DisplayText: return typeof(DisplayText);
+                case Code.EQueryRequest: return typeof(EQuery);
+                case Code.EQueryRead: return typeof(EQuery);
+                case Code.DisplayTextChecksum: return typeof(DisplayText);
+                case Code.GraphicStart: return typeof(GraphicRecord);
+                case Code.GraphicUpload: return typeof(GraphicRecord);
+                case Code.GraphicEnd: return typeof(GraphicRecord);
+                case Code.GraphicAnswerRead: return typeof(GraphicRecord);
+                case Code.GraphicFileChecksum: return typeof(GraphicRecord);
+                case Code.GraphicText: return typeof(GraphicText);
+                case Code.RawFrameSend: return typeof(RawFrameRecord);
+                case Code.RawFrameRead: return typeof(RawFrameRecord);
+                case Code.FileUpload: return typeof(FileUploadRecord);
+                case Code.FileUploadFrame: return typeof(FileUploadRecord);
+                case Code.ProcRequest: return null;
+                case Code.ProcRead: return typeof(ProcAnswer);
+                case Code.CParams: return typeof(CParamRecord);
+                case Code.PParams: return typeof(PParamRecord);
+                case Code.PParamsUpper: return typeof(PParamRecord);
+                case Code.MemoryReadRequest: return typeof(PmiRequest);
+                case Code.MemoryReadAnswer: return typeof(PmdAnswer);
+                case Code.ReceiptBegin: return typeof(ReceiptBegin);
+                case Code.ReceiptLine: return typeof(ReceiptLine);
+                case Code.ReceiptEnd: return typeof(ReceiptEnd);
+                case Code.ReceiptCancel: return typeof(ReceiptCancel);
+                case Code.NumberedItemLine: return typeof(NumberedItemLine);
+                case Code.ReceiptBeginAlt: return typeof(ReceiptBegin);
+                case Code.NLine: return typeof(NLine);
+                case Code.LLine: return typeof(LLine);
+                case Code.YLine: return typeof(YLine);
+                case Code.Entry6: return typeof(AmountEntry);
+                case Code.Entry7: return typeof(AmountEntry);
+                case Code.Entry10: return typeof(AmountEntry);
+                case Code.Entry11: return typeof(AmountEntry);
+                case Code.BLine: return typeof(BLine);
+                case Code.ZLine: return typeof(ZLine);
+                case Code.ELine: return typeof(ELine);
+                case Code.TransactionEnd: return typeof(TransactionEnd);
+                case Code.TransactionEndExt: return typeof(TransactionEndExt);
+                case Code.VerifyAmounts: return null;
+                case Code.WFrame0: return typeof(WRecord);
+                case Code.WFrame1: return typeof(WRecord);
+                case Code.WFrame2: return typeof(WRecord);
+                case Code.ZFrame: return typeof(ZRecord);
+                case Code.WholeReceipt: return typeof(WholeReceipt);
+                case Code.InvoiceBegin: return typeof(InvoiceBegin);
+                case Code.InvoiceLine: return typeof(ReceiptLine);
+                case Code.InvoiceEnd: return typeof(InvoiceEnd);
+                case Code.InvoiceDetails: return typeof(InvoiceDetails);
+                case Code.InvoiceReceiptEnd: return typeof(ReceiptEnd);
+                case Code.InvoiceTransactionEnd: return typeof(TransactionEnd);
+                case Code.InvoiceBeginAlt: return typeof(InvoiceBegin);
+                case Code.WholeInvoice: return typeof(WholeInvoice);
+                case Code.DailyReport: return typeof(DailyReportRequest);
+                case Code.PeriodicReportByDate: return typeof(PeriodicReportRequest);
+                case Code.PeriodicReportByNumber: return typeof(PeriodicReportRequest);
+                case Code.KReport: return typeof(KReportRequest);
+                case Code.FReport: return typeof(FReportRequest);
+                case Code.MReport: return typeof(MReportRequest);
+                case Code.TReport: return typeof(TReportRequest);
+                case Code.PrRequest: return typeof(PrRequest);
+                case Code.PmrRequest: return typeof(PmrRequest);
+                case Code.CashIn: return typeof(CashMoveRequest);
+                case Code.CashOut: return typeof(CashMoveRequest);
+                case Code.PFrame: return typeof(PFrameRequest);
+                case Code.QFrame: return typeof(PFrameRequest);
+                case Code.P1Frame: return null;
+                case Code.PAnswerRead: return typeof(PAnswer);
+                case Code.ORangeByText: return typeof(ORangeRequest);
+                case Code.ORangeByNumber: return typeof(ORangeRequest);
+                case Code.O3: return null;
+                case Code.Z100Text: return typeof(ZTextRequest);
+                case Code.EparamsSet: return typeof(EParamRecord);
+                case Code.EparamsRequest: return typeof(EParamRecord);
+                case Code.EparamsRead: return typeof(EParamRecord);
+                case Code.EparamsSetNumbered: return typeof(EParamRecord);
+                case Code.CertSend: return typeof(CertRequest);
+                case Code.EmfSet: return typeof(EmfRecord);
+                case Code.EmfRequest: return null;
+                case Code.EmfRead: return typeof(EmfRecord);
+                case Code.EpngSet: return typeof(EpngRecord);
+                case Code.EpngRequest: return null;
+                case Code.EpngRead: return typeof(EpngRecord);
+                case Code.O10Request: return typeof(OReadoutRequest);
+                case Code.O11Request: return typeof(OReadoutRequest);
+                case Code.O12Request: return null;
+                case Code.OAnswerRead: return typeof(OReadoutAnswer);
+                case Code.EdocRequest: return typeof(EDocRecord);
+                case Code.EdocRead: return typeof(EDocRecord);
+                case Code.EdbRequest: return typeof(EdbRecord);
+                case Code.EdbRead: return typeof(EdbRecord);
+                case Code.EdbNumber: return typeof(EdbRecord);
+                case Code.TextCp1250: return null;
+                case Code.TextUtf8: return null;
+                default:
+                    throw new ArgumentException(string.Format("{0} is no code of tavo.h", (int)code), "code");
+            }
+        }
+
+        /// <summary>Throws ArgumentException unless given is the record of code.</summary>
+        public static void Check(Code code, Type given, string parameter)
+        {
+            var expected = Of(code);
+            if (expected == given) return;
+            throw new ArgumentException(expected == null
+                ? string.Format("code {0} ({1}) takes no record, not a {2}", (int)code, code, given.Name)
+                : string.Format("code {0} ({1}) takes a {2}, not a {3}", (int)code, code, expected.Name,
+                                given == null ? "null" : given.Name), parameter);
+        }
+    }
+
+    /// <summary>
+    /// One method a command code, taking exactly the code's record (by ref: pinned,
+    /// not copied): a wrong record does not compile. Each returns what tavo_ioctrl
+    /// returns; flags are tavo_ioctrl's fourth argument.
+    /// </summary>
+    public static class Commands
+    {
+        /// <summary>
+        /// Ask whether the printer is online, has paper and is free of errors (answer: code 3).
+        /// Code 2: send DLE (0x10); no record
+        /// </summary>
+        public static int DleSend(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.DleSend, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the DLE status byte: online, out of paper, printer error.
+        /// Code 3: read the DLE answer; DleStatus
+        /// </summary>
+        public static int DleRead(ref DleStatus record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_DleStatus(Code.DleRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask whether the printer executed the last command (answer: code 5).
+        /// Code 4: send ENQ (0x05); no record
+        /// </summary>
+        public static int EnqSend(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.EnqSend, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the ENQ status byte: whether the last command was executed.
+        /// Code 5: read the ENQ answer; EnqStatus
+        /// </summary>
+        public static int EnqRead(ref EnqStatus record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EnqStatus(Code.EnqRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the number of the printer's last error (answer: code 11).
+        /// Code 10: "#n": ask for the last error number; no record
+        /// </summary>
+        public static int ErrorRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.ErrorRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the number of the printer's last error.
+        /// Code 11: read the "#E" answer; ErrorCodeAnswer
+        /// </summary>
+        public static int ErrorRead(ref ErrorCodeAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ErrorCodeAnswer(Code.ErrorRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the extended status (answer: code 31).
+        /// Code 30: send the byte 0x1A; no record
+        /// </summary>
+        public static int ExtStatusSend(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.ExtStatusSend, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the extended status: three numbers and bits of four status bytes.
+        /// Code 31: read the "@s" answer; ExtendedStatus
+        /// </summary>
+        public static int ExtStatusRead(ref ExtendedStatus record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ExtendedStatus(Code.ExtStatusRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Do nothing; with TAVO_STATUS_CHECK or TAVO_ERROR_QUERY it only checks the printer.
+        /// Code 32: does nothing (flags still apply); no record
+        /// </summary>
+        public static int Nop(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.Nop, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Ask for the printer's name and firmware version (answer: code 7).
+        /// Code 6: "#v"; no record
+        /// </summary>
+        public static int VersionRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.VersionRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the printer's name and firmware version.
+        /// Code 7: "#R" answer; PrinterVersion
+        /// </summary>
+        public static int VersionRead(ref PrinterVersion record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PrinterVersion(Code.VersionRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the receipt counters and totals (answer: code 9).
+        /// Code 8: "23#s"; no record
+        /// </summary>
+        public static int ReceiptTotalsRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.ReceiptTotalsRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read counters, totals and the printer's unique number.
+        /// Code 9: "#X" answer; TotalsAnswer
+        /// </summary>
+        public static int ReceiptTotalsRead(ref TotalsAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_TotalsAnswer(Code.ReceiptTotalsRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask which communication port the printer names (answer: code 15).
+        /// Code 14: "50$i"; no record
+        /// </summary>
+        public static int PortInfoRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.PortInfoRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the name of the printer's communication port.
+        /// Code 15: "$I" answer; PortInfo
+        /// </summary>
+        public static int PortInfoRead(ref PortInfo record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PortInfo(Code.PortInfoRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the size and free room of the fiscal memory (answer: code 17).
+        /// Code 16: "210#s"; no record
+        /// </summary>
+        public static int FiscalMemoryRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.FiscalMemoryRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the size and free room of the fiscal memory.
+        /// Code 17: "#X" answer; FiscalMemoryInfo
+        /// </summary>
+        public static int FiscalMemoryRead(ref FiscalMemoryInfo record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_FiscalMemoryInfo(Code.FiscalMemoryRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the invoice counters and totals (answer: code 27).
+        /// Code 26: "22#s"; no record
+        /// </summary>
+        public static int InvoiceTotalsRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.InvoiceTotalsRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the invoice counters and totals.
+        /// Code 27: "#X" answer; TotalsAnswer
+        /// </summary>
+        public static int InvoiceTotalsRead(ref TotalsAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_TotalsAnswer(Code.InvoiceTotalsRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the information of one sub-code (answer: codes 43, 53 to 62, 64).
+        /// Code 42: sub-code, "$i"; InfoRequest
+        /// </summary>
+        public static int InfoRequest(ref InfoRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoRequest(Code.InfoRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 43: nine numbers.
+        /// Code 43: "$I" answer; InfoAnswer43
+        /// </summary>
+        public static int InfoRead43(ref InfoAnswer43 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer43(Code.InfoRead43, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 53: five texts and four numbers.
+        /// Code 53: "$I" answer; InfoAnswer53
+        /// </summary>
+        public static int InfoRead53(ref InfoAnswer53 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer53(Code.InfoRead53, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 54: numbers and texts.
+        /// Code 54: "$I" answer; InfoAnswer54
+        /// </summary>
+        public static int InfoRead54(ref InfoAnswer54 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer54(Code.InfoRead54, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 55: four texts.
+        /// Code 55: "$I" answer; InfoAnswer55
+        /// </summary>
+        public static int InfoRead55(ref InfoAnswer55 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer55(Code.InfoRead55, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 56: a text and five numbers.
+        /// Code 56: "$I" answer; InfoAnswer56
+        /// </summary>
+        public static int InfoRead56(ref InfoAnswer56 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer56(Code.InfoRead56, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 57: one number.
+        /// Code 57: "$I" answer; InfoAnswer57
+        /// </summary>
+        public static int InfoRead57(ref InfoAnswer57 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer57(Code.InfoRead57, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 58: six numbers.
+        /// Code 58: "$I" answer; InfoAnswer58
+        /// </summary>
+        public static int InfoRead58(ref InfoAnswer58 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer58(Code.InfoRead58, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer of sub-code 59, in the layout of 57: one number.
+        /// Code 59: "$I" answer, same reader as 57; InfoAnswer57
+        /// </summary>
+        public static int InfoRead59(ref InfoAnswer57 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer57(Code.InfoRead59, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 60: numbers and texts.
+        /// Code 60: "$I" answer; InfoAnswer60
+        /// </summary>
+        public static int InfoRead60(ref InfoAnswer60 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer60(Code.InfoRead60, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 61: ten numbers and a text.
+        /// Code 61: "$I" answer; InfoAnswer61
+        /// </summary>
+        public static int InfoRead61(ref InfoAnswer61 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer61(Code.InfoRead61, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 62: seven numbers.
+        /// Code 62: "$I" answer; InfoAnswer62
+        /// </summary>
+        public static int InfoRead62(ref InfoAnswer62 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer62(Code.InfoRead62, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a "$I" answer in the layout of sub-code 64: numbers and texts.
+        /// Code 64: "$I" answer; InfoAnswer64
+        /// </summary>
+        public static int InfoRead64(ref InfoAnswer64 record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InfoAnswer64(Code.InfoRead64, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for one server entry by its number (answer: code 66).
+        /// Code 65: "?SERW" for serverNumber; ServerAddress
+        /// </summary>
+        public static int ServerRequest(ref ServerAddress record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ServerAddress(Code.ServerRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read a server entry's address.
+        /// Code 66: "?SERW" answer; ServerAddress
+        /// </summary>
+        public static int ServerRead(ref ServerAddress record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ServerAddress(Code.ServerRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Write the USB settings.
+        /// Code 67: "@usb"; UsbSettings
+        /// </summary>
+        public static int UsbSet(ref UsbSettings record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_UsbSettings(Code.UsbSet, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the USB settings (answer: code 69).
+        /// Code 68: "?usb"; no record
+        /// </summary>
+        public static int UsbRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.UsbRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the USB settings.
+        /// Code 69: "?usb" answer; UsbSettings
+        /// </summary>
+        public static int UsbRead(ref UsbSettings record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_UsbSettings(Code.UsbRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Write one server entry's address.
+        /// Code 81: "@SERW"; ServerAddress
+        /// </summary>
+        public static int ServerSet(ref ServerAddress record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ServerAddress(Code.ServerSet, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the "#C" counters (answer: code 13).
+        /// Code 12: "#c"; no record
+        /// </summary>
+        public static int CRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.CRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the first six "#C" counters.
+        /// Code 13: "#C" answer; CAnswer
+        /// </summary>
+        public static int CRead(ref CAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_CAnswer(Code.CRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for one entry of the printer's event log by its number (answer: code 19).
+        /// Code 18: "#LOG" with number1; LogQuery
+        /// </summary>
+        public static int LogRequest(ref LogQuery record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_LogQuery(Code.LogRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read an event-log entry: its text and number.
+        /// Code 19: "#LOG" answer; LogQuery
+        /// </summary>
+        public static int LogRead(ref LogQuery record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_LogQuery(Code.LogRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "243;N$r" with the caller's number (the amount check sends it before "#s").
+        /// Code 25: "243;param1$r"; ParamRecord
+        /// </summary>
+        public static int TotalsSelect(ref ParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ParamRecord(Code.TotalsSelect, ref record, 0, flags); }
+
+        /// <summary>
+        /// Write seven short "^b" setting texts.
+        /// Code 70: "1^b" with seven texts; BSettings
+        /// </summary>
+        public static int BSettings(ref BSettings record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_BSettings(Code.BSettings, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the "?e" numbers (answer: code 72).
+        /// Code 71: "?e"; no record
+        /// </summary>
+        public static int QeRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.QeRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the first two "?e" numbers.
+        /// Code 72: "?e" answer; QeAnswer
+        /// </summary>
+        public static int QeRead(ref QeAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_QeAnswer(Code.QeRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send a text and a code with "$g" (answer: code 74).
+        /// Code 73: "$g" with two texts; GQuery
+        /// </summary>
+        public static int GRequest(ref GQuery record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_GQuery(Code.GRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read the "$G" answer: a number and a code.
+        /// Code 74: "$G" answer; GQuery
+        /// </summary>
+        public static int GRead(ref GQuery record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_GQuery(Code.GRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send the "$m" frame.
+        /// Code 75: "$m"; no record
+        /// </summary>
+        public static int MFrame(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.MFrame, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Write seven short "^b" setting texts with a parameter.
+        /// Code 76: "0;param1^b" with seven texts; BSettings
+        /// </summary>
+        public static int BSettingsParam(ref BSettings record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_BSettings(Code.BSettingsParam, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the "12^t" setting texts (answer: code 78).
+        /// Code 77: "12^t"; no record
+        /// </summary>
+        public static int TRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.TRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the "^t" answer: four short texts and a long one.
+        /// Code 78: "^t" answer; BSettings
+        /// </summary>
+        public static int TRead(ref BSettings record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_BSettings(Code.TRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "#b" with a number.
+        /// Code 79: "param1#b"; ParamRecord
+        /// </summary>
+        public static int BFrame(ref ParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ParamRecord(Code.BFrame, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "#l" with a number.
+        /// Code 80: "param1#l"; ParamRecord
+        /// </summary>
+        public static int LFrame(ref ParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ParamRecord(Code.LFrame, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send the display signal "1$d".
+        /// Code 400: "1$d"; no record
+        /// </summary>
+        public static int DisplaySignal(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.DisplaySignal, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Show a text on the printer's display (type 3 with an empty text ends it).
+        /// Code 401: type, "$d", text, no checksum; DisplayText
+        /// </summary>
+        public static int DisplayText(ref DisplayText record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_DisplayText(Code.DisplayText, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask the "#e" query with a number (answer: code 403).
+        /// Code 402: eNumber, "#e"; EQuery
+        /// </summary>
+        public static int EQueryRequest(ref EQuery record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EQuery(Code.EQueryRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read the "#Z" answer to "#e": its parameters and its text.
+        /// Code 403: "#Z" answer; EQuery
+        /// </summary>
+        public static int EQueryRead(ref EQuery record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EQuery(Code.EQueryRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Show a text on the printer's display, in a frame with a checksum.
+        /// Code 404: type, "!d", text, with checksum; DisplayText
+        /// </summary>
+        public static int DisplayTextChecksum(ref DisplayText record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_DisplayText(Code.DisplayTextChecksum, ref record, 0, flags); }
+
+        /// <summary>
+        /// Start a graphic upload: the start frame for the graphic's identifier.
+        /// Code 33: "^F" start frame; GraphicRecord
+        /// </summary>
+        public static int GraphicStart(ref GraphicRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_GraphicRecord(Code.GraphicStart, ref record, 0, flags); }
+
+        /// <summary>
+        /// Upload a one-bit Windows bitmap from the caller's disk as the graphic.
+        /// Code 34: bitmap at path sent in "^F" data frames; GraphicRecord
+        /// </summary>
+        public static int GraphicUpload(ref GraphicRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_GraphicRecord(Code.GraphicUpload, ref record, 0, flags); }
+
+        /// <summary>
+        /// End a graphic upload: the end frame.
+        /// Code 35: "^F" end frame; GraphicRecord
+        /// </summary>
+        public static int GraphicEnd(ref GraphicRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_GraphicRecord(Code.GraphicEnd, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read the printer's "^f" answer about a graphic: a number and its checksum.
+        /// Code 36: "^f" answer; GraphicRecord
+        /// </summary>
+        public static int GraphicAnswerRead(ref GraphicRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_GraphicRecord(Code.GraphicAnswerRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Compute the checksum of the bitmap file at path, to compare with the printer's.
+        /// Code 37: nothing sent; GraphicRecord
+        /// </summary>
+        public static int GraphicFileChecksum(ref GraphicRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_GraphicRecord(Code.GraphicFileChecksum, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send a text for a graphic identifier ("^c").
+        /// Code 38: "^c"; GraphicText
+        /// </summary>
+        public static int GraphicText(ref GraphicText record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_GraphicText(Code.GraphicText, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send a command text of the caller's own, for commands the library lacks (answer: code 29).
+        /// Code 28: caller's own frame content; RawFrameRecord
+        /// </summary>
+        public static int RawFrameSend(ref RawFrameRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_RawFrameRecord(Code.RawFrameSend, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read the answer to a raw frame as text.
+        /// Code 29: the answer as text; RawFrameRecord
+        /// </summary>
+        public static int RawFrameRead(ref RawFrameRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_RawFrameRecord(Code.RawFrameRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Upload a file from the caller's disk, checking every frame; returns 0 or -1.
+        /// Code 39: the file at path in "@A" frames; FileUploadRecord
+        /// </summary>
+        public static int FileUpload(ref FileUploadRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_FileUploadRecord(Code.FileUpload, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send one "@A" file frame without data.
+        /// Code 40: one "@A" frame without data; FileUploadRecord
+        /// </summary>
+        public static int FileUploadFrame(ref FileUploadRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_FileUploadRecord(Code.FileUploadFrame, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask the "?PROC" query (answer: code 21).
+        /// Code 20: "?PROC"; no record
+        /// </summary>
+        public static int ProcRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.ProcRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the "?PROC" answer: two texts and two numbers.
+        /// Code 21: "?PROC" answer; ProcAnswer
+        /// </summary>
+        public static int ProcRead(ref ProcAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ProcAnswer(Code.ProcRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "$c" with six numbers and two texts.
+        /// Code 22: "$c"; CParamRecord
+        /// </summary>
+        public static int CParams(ref CParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_CParamRecord(Code.CParams, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "$p" with two texts and up to seven numbers.
+        /// Code 23: "$p"; PParamRecord
+        /// </summary>
+        public static int PParams(ref PParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PParamRecord(Code.PParams, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "$P" with two lists of numbers.
+        /// Code 24: "$P"; PParamRecord
+        /// </summary>
+        public static int PParamsUpper(ref PParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PParamRecord(Code.PParamsUpper, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask to read printer memory with "@PMI" (answer: code 49).
+        /// Code 48: "@PMI"; PmiRequest
+        /// </summary>
+        public static int MemoryReadRequest(ref PmiRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PmiRequest(Code.MemoryReadRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read the "@PMD" answer of a memory read: five numbers and two texts.
+        /// Code 49: "@PMD" answer; PmdAnswer
+        /// </summary>
+        public static int MemoryReadAnswer(ref PmdAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PmdAnswer(Code.MemoryReadAnswer, ref record, 0, flags); }
+
+        /// <summary>
+        /// Open a fiscal receipt and print its header lines.
+        /// Code 200: "$h", first parameter 0; ReceiptBegin
+        /// </summary>
+        public static int ReceiptBegin(ref ReceiptBegin record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ReceiptBegin(Code.ReceiptBegin, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print one item line of the open receipt.
+        /// Code 201: "$l" or "^l"; ReceiptLine
+        /// </summary>
+        public static int ReceiptLine(ref ReceiptLine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ReceiptLine(Code.ReceiptLine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Close the receipt with its total and its discount or markup.
+        /// Code 202: "$e" closing; ReceiptEnd
+        /// </summary>
+        public static int ReceiptEnd(ref ReceiptEnd record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ReceiptEnd(Code.ReceiptEnd, ref record, 0, flags); }
+
+        /// <summary>
+        /// Cancel the open receipt; clears the last-error record.
+        /// Code 203: "$e" cancel; ReceiptCancel
+        /// </summary>
+        public static int ReceiptCancel(ref ReceiptCancel record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ReceiptCancel(Code.ReceiptCancel, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print an item line by the item's number instead of its name.
+        /// Code 217: "$l" with an item number; NumberedItemLine
+        /// </summary>
+        public static int NumberedItemLine(ref NumberedItemLine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_NumberedItemLine(Code.NumberedItemLine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Open a fiscal receipt with the first parameter 1 instead of 0.
+        /// Code 219: "$h", first parameter 1; ReceiptBegin
+        /// </summary>
+        public static int ReceiptBeginAlt(ref ReceiptBegin record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ReceiptBegin(Code.ReceiptBeginAlt, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add a "$n" line to the open receipt: a text and an amount.
+        /// Code 204: "$n"; NLine
+        /// </summary>
+        public static int NLine(ref NLine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_NLine(Code.NLine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add a "$L" line to the open receipt: two amounts and a text.
+        /// Code 205: "$L"; LLine
+        /// </summary>
+        public static int LLine(ref LLine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_LLine(Code.LLine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add a "$Y" line to the open receipt: two amounts and a text.
+        /// Code 206: "$Y"; YLine
+        /// </summary>
+        public static int YLine(ref YLine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_YLine(Code.YLine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add a "6$d" entry to the open receipt: an amount, a number and a quantity.
+        /// Code 207: "6$d"; AmountEntry
+        /// </summary>
+        public static int Entry6(ref AmountEntry record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_AmountEntry(Code.Entry6, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add a "7$d" entry to the open receipt: an amount, a number and a quantity.
+        /// Code 208: "7$d"; AmountEntry
+        /// </summary>
+        public static int Entry7(ref AmountEntry record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_AmountEntry(Code.Entry7, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add a "10$d" entry to the open receipt: an amount, a number and a quantity.
+        /// Code 209: "10$d"; AmountEntry
+        /// </summary>
+        public static int Entry10(ref AmountEntry record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_AmountEntry(Code.Entry10, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add an "11$d" entry to the open receipt: an amount, a number and a quantity.
+        /// Code 210: "11$d"; AmountEntry
+        /// </summary>
+        public static int Entry11(ref AmountEntry record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_AmountEntry(Code.Entry11, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add a "$b" line to the open receipt: an amount and a text.
+        /// Code 212: "$b"; BLine
+        /// </summary>
+        public static int BLine(ref BLine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_BLine(Code.BLine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add an "@z" line to the open receipt: a text, a code and two amounts.
+        /// Code 216: "@z"; ZLine
+        /// </summary>
+        public static int ZLine(ref ZLine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ZLine(Code.ZLine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add an "@e" line to the open receipt: a text with none, one or three parameters.
+        /// Code 218: "@e"; ELine
+        /// </summary>
+        public static int ELine(ref ELine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ELine(Code.ELine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Close the receipt with "$x": discount or markup, further amounts and text lines.
+        /// Code 211: "$x" closing; TransactionEnd
+        /// </summary>
+        public static int TransactionEnd(ref TransactionEnd record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_TransactionEnd(Code.TransactionEnd, ref record, 0, flags); }
+
+        /// <summary>
+        /// Close the receipt with "$y": as "$x", with three lists of entries.
+        /// Code 213: "$y" closing; TransactionEndExt
+        /// </summary>
+        public static int TransactionEndExt(ref TransactionEndExt record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_TransactionEndExt(Code.TransactionEndExt, ref record, 0, flags); }
+
+        /// <summary>
+        /// Check again that the printer booked the verified document exactly (nothing sent).
+        /// Code 215: repeat the amount verification, nothing sent; no record
+        /// </summary>
+        public static int VerifyAmounts(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.VerifyAmounts, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Start a non-fiscal printout ("$w" variant 0).
+        /// Code 600: "$w" variant 0; WRecord
+        /// </summary>
+        public static int WFrame0(ref WRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_WRecord(Code.WFrame0, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print text lines of a non-fiscal printout ("$w" variant 1).
+        /// Code 601: "$w" variant 1; WRecord
+        /// </summary>
+        public static int WFrame1(ref WRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_WRecord(Code.WFrame1, ref record, 0, flags); }
+
+        /// <summary>
+        /// End a non-fiscal printout ("$w" variant 2).
+        /// Code 602: "$w" variant 2; WRecord
+        /// </summary>
+        public static int WFrame2(ref WRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_WRecord(Code.WFrame2, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "$z" with the selector 28 and a number.
+        /// Code 700: "28;zValue$z"; ZRecord
+        /// </summary>
+        public static int ZFrame(ref ZRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ZRecord(Code.ZFrame, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print a whole receipt in one call and check that the printer booked its total.
+        /// Code 214: whole receipt, always verified; WholeReceipt
+        /// </summary>
+        public static int WholeReceipt(ref WholeReceipt record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_WholeReceipt(Code.WholeReceipt, ref record, 0, flags); }
+
+        /// <summary>
+        /// Open an invoice with its number and its buyer's lines.
+        /// Code 300: "$h", first parameter 1; InvoiceBegin
+        /// </summary>
+        public static int InvoiceBegin(ref InvoiceBegin record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InvoiceBegin(Code.InvoiceBegin, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print one item line of the open invoice (the command of code 201).
+        /// Code 301: "$l" or "^l" (always succeeds); ReceiptLine
+        /// </summary>
+        public static int InvoiceLine(ref ReceiptLine record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ReceiptLine(Code.InvoiceLine, ref record, 0, flags); }
+
+        /// <summary>
+        /// Close the invoice with its total and its discount or markup.
+        /// Code 302: "$e" invoice closing; InvoiceEnd
+        /// </summary>
+        public static int InvoiceEnd(ref InvoiceEnd record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InvoiceEnd(Code.InvoiceEnd, ref record, 0, flags); }
+
+        /// <summary>
+        /// Add the invoice details block ("@c") to the open invoice.
+        /// Code 303: "@c" (always succeeds); InvoiceDetails
+        /// </summary>
+        public static int InvoiceDetails(ref InvoiceDetails record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InvoiceDetails(Code.InvoiceDetails, ref record, 0, flags); }
+
+        /// <summary>
+        /// Close the invoice with the receipt closing "$e" (the command of code 202).
+        /// Code 306: "$e" as code 202, in an invoice; ReceiptEnd
+        /// </summary>
+        public static int InvoiceReceiptEnd(ref ReceiptEnd record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ReceiptEnd(Code.InvoiceReceiptEnd, ref record, 0, flags); }
+
+        /// <summary>
+        /// Close the invoice with "$x" (the command of code 211).
+        /// Code 307: "$x" as code 211; TransactionEnd
+        /// </summary>
+        public static int InvoiceTransactionEnd(ref TransactionEnd record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_TransactionEnd(Code.InvoiceTransactionEnd, ref record, 0, flags); }
+
+        /// <summary>
+        /// Open an invoice with the first parameter 0 instead of 1.
+        /// Code 308: "$h", first parameter 0; InvoiceBegin
+        /// </summary>
+        public static int InvoiceBeginAlt(ref InvoiceBegin record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_InvoiceBegin(Code.InvoiceBeginAlt, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print a whole invoice in one call and check that the printer booked its total.
+        /// Code 304: whole invoice, always verified; WholeInvoice
+        /// </summary>
+        public static int WholeInvoice(ref WholeInvoice record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_WholeInvoice(Code.WholeInvoice, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print the daily fiscal report, for the printer's date or a given one.
+        /// Code 100: "#r"; DailyReportRequest
+        /// </summary>
+        public static int DailyReport(ref DailyReportRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_DailyReportRequest(Code.DailyReport, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print a periodic report over a range of dates.
+        /// Code 103: "#o" by dates; PeriodicReportRequest
+        /// </summary>
+        public static int PeriodicReportByDate(ref PeriodicReportRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PeriodicReportRequest(Code.PeriodicReportByDate, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print a periodic report over a range of daily report numbers.
+        /// Code 104: "#o" by numbers; PeriodicReportRequest
+        /// </summary>
+        public static int PeriodicReportByNumber(ref PeriodicReportRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PeriodicReportRequest(Code.PeriodicReportByNumber, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print a "#k" report of texts the POS supplies.
+        /// Code 101: "#k"; KReportRequest
+        /// </summary>
+        public static int KReport(ref KReportRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_KReportRequest(Code.KReport, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print an "8;4;4#f" report of lines and amounts the POS supplies.
+        /// Code 102: "8;4;4#f"; FReportRequest
+        /// </summary>
+        public static int FReport(ref FReportRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_FReportRequest(Code.FReport, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print a "#m" report of three lists of lines and amounts the POS supplies.
+        /// Code 111: "#m"; MReportRequest
+        /// </summary>
+        public static int MReport(ref MReportRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_MReportRequest(Code.MReport, ref record, 0, flags); }
+
+        /// <summary>
+        /// Print the "0#t" printout with up to two texts.
+        /// Code 108: "0#t"; TReportRequest
+        /// </summary>
+        public static int TReport(ref TReportRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_TReportRequest(Code.TReport, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "@PR" with two numbers and two texts.
+        /// Code 109: "@PR"; PrRequest
+        /// </summary>
+        public static int PrRequest(ref PrRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PrRequest(Code.PrRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "@PMR" with two numbers and two texts.
+        /// Code 110: "@PMR"; PmrRequest
+        /// </summary>
+        public static int PmrRequest(ref PmrRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PmrRequest(Code.PmrRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Record cash paid into the drawer.
+        /// Code 112: "#i" cash paid in; CashMoveRequest
+        /// </summary>
+        public static int CashIn(ref CashMoveRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_CashMoveRequest(Code.CashIn, ref record, 0, flags); }
+
+        /// <summary>
+        /// Record cash taken out of the drawer.
+        /// Code 113: "#d" cash taken out; CashMoveRequest
+        /// </summary>
+        public static int CashOut(ref CashMoveRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_CashMoveRequest(Code.CashOut, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "#p" with a number and two texts.
+        /// Code 500: "#p"; PFrameRequest
+        /// </summary>
+        public static int PFrame(ref PFrameRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PFrameRequest(Code.PFrame, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "0#q" with two texts.
+        /// Code 501: "0#q"; PFrameRequest
+        /// </summary>
+        public static int QFrame(ref PFrameRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PFrameRequest(Code.QFrame, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask "1#p" (answer: code 503).
+        /// Code 502: "1#p"; no record
+        /// </summary>
+        public static int P1Frame(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.P1Frame, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the "#P" answer: two texts and a number.
+        /// Code 503: "#P" answer; PAnswer
+        /// </summary>
+        public static int PAnswerRead(ref PAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_PAnswer(Code.PAnswerRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send a "$o" operation over a range of two texts.
+        /// Code 105: "$o" range by texts; ORangeRequest
+        /// </summary>
+        public static int ORangeByText(ref ORangeRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ORangeRequest(Code.ORangeByText, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send a "$o" operation over a range of two numbers.
+        /// Code 106: "$o" range by numbers; ORangeRequest
+        /// </summary>
+        public static int ORangeByNumber(ref ORangeRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ORangeRequest(Code.ORangeByNumber, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send the "3$o" frame.
+        /// Code 107: "3$o"; no record
+        /// </summary>
+        public static int O3(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.O3, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Send a text in a "100;1$z" frame.
+        /// Code 41: "100;1$z" with a text; ZTextRequest
+        /// </summary>
+        public static int Z100Text(ref ZTextRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_ZTextRequest(Code.Z100Text, ref record, 0, flags); }
+
+        /// <summary>
+        /// Write an e-parameter set without a set number.
+        /// Code 50: "@EPAR" without a set number; EParamRecord
+        /// </summary>
+        public static int EparamsSet(ref EParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EParamRecord(Code.EparamsSet, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for an e-parameter set (answer: code 52).
+        /// Code 51: "?EPAR" for paramSet; EParamRecord
+        /// </summary>
+        public static int EparamsRequest(ref EParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EParamRecord(Code.EparamsRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read an e-parameter set.
+        /// Code 52: "?EPAR" answer (always succeeds); EParamRecord
+        /// </summary>
+        public static int EparamsRead(ref EParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EParamRecord(Code.EparamsRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Write an e-parameter set with its number.
+        /// Code 63: "@EPAR" for paramSet; EParamRecord
+        /// </summary>
+        public static int EparamsSetNumbered(ref EParamRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EParamRecord(Code.EparamsSetNumbered, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send a certificate text with three numbers.
+        /// Code 82: "@CERT"; CertRequest
+        /// </summary>
+        public static int CertSend(ref CertRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_CertRequest(Code.CertSend, ref record, 0, flags); }
+
+        /// <summary>
+        /// Write the EMF settings.
+        /// Code 83: "@EMF"; EmfRecord
+        /// </summary>
+        public static int EmfSet(ref EmfRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EmfRecord(Code.EmfSet, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the EMF settings (answer: code 85).
+        /// Code 84: "?EMF"; no record
+        /// </summary>
+        public static int EmfRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.EmfRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the EMF settings.
+        /// Code 85: "?EMF" answer (always succeeds); EmfRecord
+        /// </summary>
+        public static int EmfRead(ref EmfRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EmfRecord(Code.EmfRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Write the EPNG settings.
+        /// Code 91: "@EPNG"; EpngRecord
+        /// </summary>
+        public static int EpngSet(ref EpngRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EpngRecord(Code.EpngSet, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the EPNG settings (answer: code 93).
+        /// Code 92: "?EPNG"; no record
+        /// </summary>
+        public static int EpngRequest(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.EpngRequest, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read the EPNG settings.
+        /// Code 93: "?EPNG" answer (always succeeds); EpngRecord
+        /// </summary>
+        public static int EpngRead(ref EpngRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EpngRecord(Code.EpngRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for a readout over a range of two texts (answer: code 47).
+        /// Code 44: "10$o" with two texts; OReadoutRequest
+        /// </summary>
+        public static int O10Request(ref OReadoutRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_OReadoutRequest(Code.O10Request, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for a readout over a range of two numbers (answer: code 47).
+        /// Code 45: "11$o" with two numbers; OReadoutRequest
+        /// </summary>
+        public static int O11Request(ref OReadoutRequest record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_OReadoutRequest(Code.O11Request, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for the "12;1$o" readout (answer: code 47).
+        /// Code 46: "12;1$o"; no record
+        /// </summary>
+        public static int O12Request(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.O12Request, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Read a "#X" readout answer: three numbers and a text.
+        /// Code 47: "#X" answer; OReadoutAnswer
+        /// </summary>
+        public static int OAnswerRead(ref OReadoutAnswer record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_OReadoutAnswer(Code.OAnswerRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask for an electronic document by four numbers (answer: code 87).
+        /// Code 86: "!e" with four numbers; EDocRecord
+        /// </summary>
+        public static int EdocRequest(ref EDocRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EDocRecord(Code.EdocRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read an electronic document: its status, numbers and text.
+        /// Code 87: "!e" answer (always succeeds); EDocRecord
+        /// </summary>
+        public static int EdocRead(ref EDocRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EDocRecord(Code.EdocRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Ask the "?EDB" query by kind and two numbers (answer: code 89).
+        /// Code 88: "?EDB"; EdbRecord
+        /// </summary>
+        public static int EdbRequest(ref EdbRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EdbRecord(Code.EdbRequest, ref record, 0, flags); }
+
+        /// <summary>
+        /// Read the "?EDB" answer: numbers or a result code.
+        /// Code 89: "?EDB" answer (always succeeds); EdbRecord
+        /// </summary>
+        public static int EdbRead(ref EdbRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EdbRecord(Code.EdbRead, ref record, 0, flags); }
+
+        /// <summary>
+        /// Send "!EDB" with one number.
+        /// Code 90: "!EDB" with number4; EdbRecord
+        /// </summary>
+        public static int EdbNumber(ref EdbRecord record, Flags flags = Flags.None)
+        { return Native.tavo_ioctrl_EdbRecord(Code.EdbNumber, ref record, 0, flags); }
+
+        /// <summary>
+        /// Take the texts in records as Windows-1250 (the default).
+        /// Code 800: nothing sent; texts in records are Windows-1250; no record
+        /// </summary>
+        public static int TextCp1250(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.TextCp1250, IntPtr.Zero, 0, flags); }
+
+        /// <summary>
+        /// Take the texts in records as UTF-8.
+        /// Code 801: nothing sent; texts in records are UTF-8; no record
+        /// </summary>
+        public static int TextUtf8(Flags flags = Flags.None)
+        { return Native.tavo_ioctrl(Code.TextUtf8, IntPtr.Zero, 0, flags); }
+    }
+
     public static partial class Cp1250
     {
         // Code point of each Windows-1250 byte 0x80..0xFF (index = byte - 0x80).
@@ -5297,6 +9003,27 @@ namespace Tavo
             '\u0090', '\u2018', '\u2019', '\u201C', '\u201D', '\u2022', '\u2013', '\u2014',
             '\u0098', '\u2122', '\u0161', '\u203A', '\u015B', '\u0165', '\u017E', '\u017A',
             '\u00A0', '\u02C7', '\u02D8', '\u0141', '\u00A4', '\u0104', '\u00A6', '\u00A7',
+            '\u00A8', '\u00A9', '\u015E', '\u00AB', '\u00AC', '\u00AD', '\u00AE', '\u017B',
+            '\u00B0', '\u00B1', '\u02DB', '\u0142', '\u00B4', '\u00B5', '\u00B6', '\u00B7',
+            '\u00B8', '\u0105', '\u015F', '\u00BB', '\u013D', '\u02DD', '\u013E', '\u017C',
+            '\u0154', '\u00C1', '\u00C2', '\u0102', '\u00C4', '\u0139', '\u0106', '\u00C7',
+            '\u010C', '\u00C9', '\u0118', '\u00CB', '\u011A', '\u00CD', '\u00CE', '\u010E',
+            '\u0110', '\u0143', '\u0147', '\u00D3', '\u00D4', '\u0150', '\u00D6', '\u00D7',
+            '\u0158', '\u016E', '\u00DA', '\u0170', '\u00DC', '\u00DD', '\u0162', '\u00DF',
+            '\u0155', '\u00E1', '\u00E2', '\u0103', '\u00E4', '\u013A', '\u0107', '\u00E7',
+            '\u010D', '\u00E9', '\u0119', '\u00EB', '\u011B', '\u00ED', '\u00EE', '\u010F',
+            '\u0111', '\u0144', '\u0148', '\u00F3', '\u00F4', '\u0151', '\u00F6', '\u00F7',
+            '\u0159', '\u016F', '\u00FA', '\u0171', '\u00FC', '\u00FD', '\u0163', '\u02D9',
+        };
+
+        // The same for texts from printer answers: the Polish letters at their Mazovia bytes.
+        private static readonly char[] PrinterHighHalf =
+        {
+            '\u20AC', '\u0081', '\u201A', '\u0083', '\u201E', '\u2026', '\u0105', '\u2021',
+            '\u0088', '\u2030', '\u0160', '\u2039', '\u015A', '\u0107', '\u017D', '\u0104',
+            '\u0118', '\u0119', '\u0142', '\u201C', '\u201D', '\u0106', '\u2013', '\u2014',
+            '\u015A', '\u2122', '\u0161', '\u203A', '\u0141', '\u0165', '\u015B', '\u017A',
+            '\u0179', '\u017B', '\u00F3', '\u00D3', '\u0144', '\u0143', '\u017A', '\u017C',
             '\u00A8', '\u00A9', '\u015E', '\u00AB', '\u00AC', '\u00AD', '\u00AE', '\u017B',
             '\u00B0', '\u00B1', '\u02DB', '\u0142', '\u00B4', '\u00B5', '\u00B6', '\u00B7',
             '\u00B8', '\u0105', '\u015F', '\u00BB', '\u013D', '\u02DD', '\u013E', '\u017C',

@@ -1,5 +1,9 @@
 // Windows-1250 texts in and out of the records' fixed text fields.
 //
+// Texts that readers fill from printer answers come in the printer's own
+// character set, Windows-1250 with the 18 Polish letters at their Mazovia
+// code points: GetPrinterString and the records' GetXFromPrinter decode them.
+//
 // The conversion is done here, from the code page's table, rather than with
 // Encoding.GetEncoding(1250): .NET (Core) has that code page only after
 // registering CodePagesEncodingProvider, and Mono only with its I18N
@@ -66,6 +70,19 @@ namespace Tavo
             return new string(chars);
         }
 
+        /// <summary>Decodes the bytes of a text from a printer answer: Windows-1250
+        /// with the 18 Polish letters at their Mazovia code points.</summary>
+        public static string GetPrinterString(byte[] bytes, int index, int count)
+        {
+            var chars = new char[count];
+            for (int i = 0; i < count; i++)
+            {
+                byte b = bytes[index + i];
+                chars[i] = b < 0x80 ? (char)b : PrinterHighHalf[b - 0x80];
+            }
+            return new string(chars);
+        }
+
         /// <summary>The bytes of a text field up to its first NUL, never beyond its
         /// size.</summary>
         public static byte[] ReadBytes(byte* field, int size)
@@ -82,6 +99,14 @@ namespace Tavo
         {
             var bytes = ReadBytes(field, size);
             return GetString(bytes, 0, bytes.Length);
+        }
+
+        /// <summary>The text of a field that a reader filled from a printer answer
+        /// (GetPrinterString).</summary>
+        public static string ReadPrinterText(byte* field, int size)
+        {
+            var bytes = ReadBytes(field, size);
+            return GetPrinterString(bytes, 0, bytes.Length);
         }
 
         /// <summary>Stores text in a field of size bytes with its NUL and clears the

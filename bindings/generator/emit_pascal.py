@@ -9,7 +9,7 @@ with.
 from pathlib import Path
 
 from . import naming
-from .text import Lines, wrapped
+from .text import Lines, printer_high_half, wrapped
 
 TEMPLATE = Path(__file__).resolve().parent / "tavo.pas.in"
 
@@ -102,14 +102,94 @@ def _functions(header):
     return out.lines
 
 
-def emit_unit(header, note):
+def command_name(constant):
+    """TAVO_CODE_RECEIPT_LINE -> TavoReceiptLine, the code's typed function."""
+    return "Tavo" + naming.pascal_case(naming.member_name(constant.name))
+
+
+# The unit's own names beside the generated ones (tavo.pas.in).
+HAND_WRITTEN = ("TavoLibrary", "TavoBindingsVersion", "TavoSetText", "TavoSetBytes", "TavoGetText",
+                "TavoGetPrinterText", "TavoRecordSize", "TavoIoctrl", "TavoSaveVerification",
+                "TavoPrinterCharset", "TTavoText", "ETavoText", "ETavoRecord", "CheckRecord")
+
+
+def _codes(header):
+    codes = naming.grouped(header.constants)["code"]
+    taken = {n.lower(): n for n in HAND_WRITTEN}
+    taken.update({type_name(r.name).lower(): r.name for r in header.records})
+    for c in codes:
+        name = command_name(c)
+        if name.lower() in taken:
+            raise ValueError(f"{c.name}: its function {name} clashes with {taken[name.lower()]} in Pascal")
+        taken[name.lower()] = name
+    return codes
+
+
+def _command_signature(c):
+    if c.record:
+        return f"function {command_name(c)}(var Rec: {type_name(c.record)}; Flags: Int32 = 0): Int32;"
+    return f"function {command_name(c)}(Flags: Int32 = 0): Int32;"
+
+
+def _commands(codes):
+    out = Lines()
+    for c in codes:
+        _comment(out, wrapped(c.summary + [f"Code {c.value}: {' '.join(c.comment)}"], 92), "")
+        out.add(_command_signature(c))
+    return out.lines
+
+
+def _command_bodies(codes):
+    out = Lines()
+    for c in codes:
+        out.add(_command_signature(c).replace(" = 0)", ")"))
+        out.add("begin")
+        record = "@Rec" if c.record else "nil"
+        out.add(f"  Result := tavo_ioctrl({c.name}, {record}, 0, Flags);")
+        out.add("end;")
+        out.add("")
+    return out.lines
+
+
+def _record_sizes(codes):
+    by_record = {}
+    for c in codes:
+        by_record.setdefault(c.record, []).append(c.name)
+    out = Lines()
+    for record, names in by_record.items():
+        size = f"SizeOf({type_name(record)})" if record else "0"
+        labels = wrapped([", ".join(names) + ":"], 92)
+        for line in labels[:-1]:
+            out.add(f"    {line}")
+        out.add(f"    {labels[-1]} Result := {size};")
+    return out.lines
+
+
+def _printer_charset():
+    points = printer_high_half()
+    out = Lines()
+    out.add("  TavoPrinterCharset: array[0..127] of Word = (")
+    for i in range(0, 128, 8):
+        row = ", ".join(f"${p:04X}" for p in points[i:i + 8])
+        out.add(f"    {row}{',' if i < 120 else ''}")
+    out.add("  );")
+    return out.lines
+
+
+def emit_unit(header, note, version):
     _check_names(header)
+    codes = _codes(header)
     text = TEMPLATE.read_text(encoding="ascii")
     parts = {
         "{@NOTE@}": [f"  {line}".rstrip() for line in note],
+        "{@VERSION@}": [f"  TavoBindingsVersion = '{version}';"],
         "{@CONSTANTS@}": _constants(header),
         "{@TYPES@}": _types(header),
         "{@FUNCTIONS@}": _functions(header),
+        "{@COMMANDS@}": _commands(codes),
+        "{@COMMAND_BODIES@}": _command_bodies(codes),
+        "{@RECORD_SIZES@}": _record_sizes(codes),
+        "{@PRINTER_CHARSET@}": _printer_charset(),
     }
     lines = []
     for line in text.split("\n"):

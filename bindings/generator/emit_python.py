@@ -1,7 +1,9 @@
 """bindings/python/tavo/_api.py: ctypes records, enums and prototypes."""
 
+import unicodedata
+
 from . import naming
-from .text import Lines, wrapped
+from .text import PRINTER_LETTERS, Lines, wrapped
 
 CTYPES = {
     "char": "c_char",
@@ -71,17 +73,18 @@ def emit(header, note):
     out.add("import enum")
     out.add("from ctypes import (POINTER, c_char, c_char_p, c_int8, c_int16, c_int32, c_int64,")
     out.add("                    c_uint8, c_uint16, c_uint32, c_uint64, c_void_p)")
+    out.add("from typing import Dict, Optional, Type")
     out.add("")
     out.add("from ._record import Record")
     out.add("")
     out.add("")
-    groups = {"code": [], "flag": [], "text": [], "other": []}
-    for c in header.constants:
-        groups[naming.group_of(c.name)].append(c)
+    groups = naming.grouped(header.constants)
     _enum(out, "Code", "IntEnum", ["Command codes of tavo_ioctrl (TAVO_CODE_*)."], groups["code"])
     _enum(out, "Flag", "IntFlag", ["Flags of tavo_ioctrl, its fourth argument."], groups["flag"])
     _enum(out, "TextEncoding", "IntEnum", ["Text encodings of texts in records (TAVO_TEXT_*)."],
           groups["text"])
+    _enum(out, "Reason", "IntEnum", ["The library's own reasons (TAVO_REASON_*), from tavo_get_last_reason."],
+          groups["reason"])
     for c in groups["other"]:
         _comment(out, wrapped(c.comment, 96), "")
         out.add(f"{naming.member_name(c.name)} = {c.value}")
@@ -100,6 +103,13 @@ def emit(header, note):
         out.add("    ]")
         out.add("")
     out.add("")
+    out.add("# The record each code takes, as its line in tavo.h names it; None for a")
+    out.add("# code that takes no record.")
+    out.add("RECORD_OF_CODE: Dict[Code, Optional[Type[Record]]] = {")
+    for c in groups["code"]:
+        out.add(f"    Code.{naming.member_name(c.name)}: {c.record or 'None'},")
+    out.add("}")
+    out.add("")
     out.add("# The exported functions: name, result type and argument types.")
     out.add("FUNCTIONS = (")
     for fn in header.functions:
@@ -109,4 +119,36 @@ def emit(header, note):
             args += ","
         out.add(f'    ("{fn.name}", c_int32, ({args})),')
     out.add(")")
+    return out.text()
+
+
+def emit_version(version, note):
+    """bindings/python/tavo/_version.py: the project's version."""
+    out = Lines()
+    out.add('"""The version of tavo, from project(VERSION) in CMakeLists.txt.')
+    out.add("")
+    for line in note:
+        out.add(line)
+    out.add('"""')
+    out.add("")
+    out.add(f'__version__ = "{version}"')
+    return out.text()
+
+
+def emit_charset(note):
+    """bindings/python/tavo/_charset.py: the printer's Polish letters."""
+    out = Lines()
+    out.add('"""The bytes of the 18 Polish letters in texts from printer answers.')
+    out.add("")
+    for line in note:
+        out.add(line)
+    out.add('"""')
+    out.add("")
+    out.add("# Texts that a reader fills from a printer answer are stored as the printer")
+    out.add("# sent them: Windows-1250 with the 18 Polish letters at their Mazovia code")
+    out.add("# points. Each such byte and the letter it stands for.")
+    out.add("PRINTER_LETTERS = {")
+    for byte, point in sorted(PRINTER_LETTERS.items()):
+        out.add(f'    0x{byte:02X}: "\\u{point:04x}",  # {unicodedata.name(chr(point)).lower()}')
+    out.add("}")
     return out.text()

@@ -71,6 +71,11 @@ class Constant:
     name: str
     value: int
     comment: List[str]
+    # Command codes only: the record the code takes (a record's name), or
+    # None for a code that takes no record; and the /** ... */ line above
+    # the code, which says what it does.
+    record: Optional[str] = None
+    summary: List[str] = field(default_factory=list)
 
 
 @dataclass
@@ -78,6 +83,7 @@ class Param:
     name: str
     kind: str  # "int32", "text" (const char*), "in" (const T*), "inout" (T*), "any" (void* or const void*)
     record: Optional[str] = None
+    const: bool = False  # "any": a const void*, which the library only reads
 
 
 @dataclass
@@ -194,7 +200,7 @@ def _preprocess(header, cc):
 
 _MARKER = re.compile(r'^# (\d+) "((?:[^"\\]|\\.)*)"')
 _DEFINE = re.compile(r"^#define (\w+)(?:[ \t]+(.*))?$")  # object-like macros only
-_INTEGER = re.compile(r"^\(?\s*(-?\s*(?:0[xX][0-9a-fA-F]+|\d+))\s*\)?$")
+_INTEGER = re.compile(r"^\(?\s*(-?\s*(?:0[xX][0-9a-fA-F]+|\d+))[uUlL]*\s*\)?$")
 
 
 def _split_macros(preprocessed, header):
@@ -257,7 +263,7 @@ def _param_of(decl, records, where):
         if base == "char" and const:
             return Param(name, "text")
         if base == "void":
-            return Param(name, "any")
+            return Param(name, "any", const=const)
         if base in records:
             return Param(name, "in" if const else "inout", base)
     raise HeaderError(f"{where}: parameter {name} has a type the bindings do not map")
@@ -281,7 +287,11 @@ def read_header(header_path, cc=None):
         line_no = _define_line(source, name)
         value_text = text.split()[0] if text else ""
         comment = source.trailing(line_no, value_text, past=name) or source.leading(line_no)
-        result.constants.append(Constant(name, value, comment))
+        constant = Constant(name, value, comment)
+        if name.startswith(CODE_PREFIX):
+            # A /** ... */ comment: its text without the second star.
+            constant.summary = [l.lstrip("*").strip() for l in _as_paragraph(source.leading(line_no))]
+        result.constants.append(constant)
 
     records = {}
     for ext in ast.ext:
@@ -311,7 +321,39 @@ def read_header(header_path, cc=None):
                     continue
                 params.append(_param_of(p, records, ext.name))
             result.functions.append(Function(ext.name, params, source.leading(ext.coord.line)))
+    for c in result.constants:
+        if c.name.startswith(CODE_PREFIX):
+            c.record = _record_of_code(c, records)
     return result
+
+
+CODE_PREFIX = "TAVO_CODE_"
+NO_RECORD = "no record"
+
+
+def comment_parts(text):
+    """The parts of a code's comment between its semicolons; a semicolon
+    within quotes belongs to the frame text ("243;param1$r")."""
+    parts, part, quoted = [], "", False
+    for c in text:
+        if c == '"':
+            quoted = not quoted
+        if c == ";" and not quoted:
+            parts.append(part.strip())
+            part = ""
+        else:
+            part += c
+    parts.append(part.strip())
+    return parts
+
+
+def _record_of_code(constant, records):
+    """The record a code's comment names ("...; ReceiptLine"), None for
+    "no record": the last part that is either, as docs/codes.md reads it."""
+    named = [p for p in comment_parts(" ".join(constant.comment)) if p == NO_RECORD or p in records]
+    if not named:
+        raise HeaderError(f"{constant.name}: its comment names no record type and not \"{NO_RECORD}\"")
+    return None if named[-1] == NO_RECORD else named[-1]
 
 
 def _define_line(source, name):

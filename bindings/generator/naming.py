@@ -5,14 +5,20 @@ import keyword
 # Groups of integer macros and the prefix their members lose.
 CODE_PREFIX = "TAVO_CODE_"
 TEXT_PREFIX = "TAVO_TEXT_"
+REASON_PREFIX = "TAVO_REASON_"
 # The flags of tavo_ioctrl's fourth argument.
 FLAG_NAMES = ("TAVO_STATUS_CHECK", "TAVO_ERROR_QUERY", "TAVO_AMOUNT_CHECK")
 
 
+GROUPS = ("code", "flag", "text", "reason", "other")
+
+
 def group_of(constant_name):
-    """'code', 'flag', 'text' or 'other'."""
+    """'code', 'flag', 'text', 'reason' or 'other'."""
     if constant_name.startswith(CODE_PREFIX):
         return "code"
+    if constant_name.startswith(REASON_PREFIX):
+        return "reason"
     if constant_name in FLAG_NAMES:
         return "flag"
     if constant_name.startswith(TEXT_PREFIX):
@@ -22,7 +28,7 @@ def group_of(constant_name):
 
 def member_name(constant_name):
     """TAVO_CODE_RECEIPT_BEGIN -> RECEIPT_BEGIN, TAVO_OK -> OK."""
-    for prefix in (CODE_PREFIX, TEXT_PREFIX, "TAVO_"):
+    for prefix in (CODE_PREFIX, TEXT_PREFIX, REASON_PREFIX, "TAVO_"):
         if constant_name.startswith(prefix):
             return constant_name[len(prefix):]
     return constant_name
@@ -31,6 +37,14 @@ def member_name(constant_name):
 def pascal_case(upper_snake):
     """RECEIPT_BEGIN -> ReceiptBegin, INFO_READ43 -> InfoRead43."""
     return "".join(part[:1].upper() + part[1:].lower() for part in upper_snake.split("_") if part)
+
+
+def grouped(constants):
+    """The constants by group_of, each group in the header's order."""
+    groups = {name: [] for name in GROUPS}
+    for c in constants:
+        groups[group_of(c.name)].append(c)
+    return groups
 
 
 def upper_first(name):

@@ -31,11 +31,14 @@ const
   TavoLibrary = 'tavo.dll';
   {$ELSE}
   {$IFDEF FPC}
-  TavoLibrary = 'tavo'; // linked as -ltavo, that is libtavo.so
+  TavoLibrary = 'tavo'; // linked as -ltavo; the program then loads libtavo.so.1
   {$ELSE}
-  TavoLibrary = 'libtavo.so';
+  TavoLibrary = 'libtavo.so.1';
   {$ENDIF}
   {$ENDIF}
+
+  // The version of this unit: the project's version.
+  TavoBindingsVersion = '1.400.0';
 
   // statusCheck: after a successful command, run the status check (DLE, then
   // ENQ) into the last-error record and return -1 unless the printer is online,
@@ -44,8 +47,10 @@ const
   // errorQuery: after a successful command, ask the printer (ENQ) whether it
   // executed it; when not, fetch its error code, translate it into the Polish
   // message of the last-error record and, when the code has a message, return
-  // the code instead of 0 or -1. A printer that answers neither ENQ nor the
-  // error query confirmed nothing: the call returns -1.
+  // the code instead of 0 or -1; an error number without a message (one this
+  // library does not know) makes the call return -1, with the number in the
+  // record. A printer that answers neither ENQ nor the error query confirmed
+  // nothing: the call returns -1.
   TAVO_ERROR_QUERY = 2;
   // amountCheck: start amount verification with this call (pass it with the
   // opening command of a receipt or invoice only); the closing commands then
@@ -149,6 +154,8 @@ const
   // The printer's totals could not be read before the document: nothing of it
   // was sent.
   TAVO_REASON_NO_START_TOTALS = 26;
+  // The magic number that starts a VerificationState ("TVVS" in memory).
+  TAVO_VERIFICATION_MAGIC = 1398167124;
   // "#v"; no record
   TAVO_CODE_VERSION_REQUEST = 6;
   // "#R" answer; PrinterVersion
@@ -2022,6 +2029,9 @@ type
   // A text does not fit its field.
   ETavoText = class(Exception);
 
+  // A record that is not the one a command code takes.
+  ETavoRecord = class(Exception);
+
 // Stores Text (a string of the program: Unicode in Delphi 2009 and later, in
 // the system's code page in Free Pascal), converted to Windows-1250, in a text
 // field of a record with its terminating NUL, and clears the rest of the
@@ -2036,6 +2046,11 @@ procedure TavoSetBytes(var Field: array of AnsiChar; const Bytes: RawByteString)
 // The text of a text field: its bytes up to the first NUL, never beyond the
 // field, as Windows-1250 (assigning it to a Unicode string converts it).
 function TavoGetText(const Field: array of AnsiChar): TTavoText;
+
+// The text of a text field that a reader filled from a printer answer: its
+// bytes up to the first NUL, decoded as the printer sends them (Windows-1250
+// with the 18 Polish letters at their Mazovia code points).
+function TavoGetPrinterText(const Field: array of AnsiChar): UnicodeString;
 
 // tavo_init - create the device.
 //   value    stored unchanged; nothing reads it.
@@ -2241,7 +2256,496 @@ function tavo_ioctrl(code: Int32; &record: Pointer; reserved: Int32; flags: Int3
 function tavo_auto_test: Int32;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external TavoLibrary name 'tavo_auto_test';
 
+// The size of the record a command code takes (SizeOf of its record type);
+// 0 for a code that takes no record, -1 for a number that is no code.
+function TavoRecordSize(Code: Int32): Integer;
+
+// tavo_ioctrl with its record checked against the code: raises ETavoRecord,
+// sending nothing, when Rec is nil for a code that takes a record, or not nil
+// for a code that takes none, or when RecordSize is not the size of the
+// code's record. Call as
+//   TavoIoctrl(TAVO_CODE_RECEIPT_LINE, @Line, SizeOf(Line), TAVO_ERROR_QUERY)
+// The typed functions below (TavoReceiptLine(Line, TAVO_ERROR_QUERY), ...)
+// take exactly the code's record: a wrong one does not compile.
+function TavoIoctrl(Code: Int32; Rec: Pointer; RecordSize: Integer; Flags: Int32): Int32;
+
+// tavo_save_verification without a closing (closingCode 0), and with the
+// closing about to be sent and its record, checked as TavoIoctrl checks it.
+function TavoSaveVerification(var State: TVerificationState): Int32; overload;
+function TavoSaveVerification(var State: TVerificationState; ClosingCode: Int32;
+  ClosingRecord: Pointer; RecordSize: Integer): Int32; overload;
+
+// One function a command code: tavo_ioctrl(code, @Rec, 0, Flags) with Rec
+// of exactly the code's record type.
+// Ask whether the printer is online, has paper and is free of errors (answer: code 3).
+// Code 2: send DLE (0x10); no record
+function TavoDleSend(Flags: Int32 = 0): Int32;
+// Read the DLE status byte: online, out of paper, printer error.
+// Code 3: read the DLE answer; DleStatus
+function TavoDleRead(var Rec: TDleStatus; Flags: Int32 = 0): Int32;
+// Ask whether the printer executed the last command (answer: code 5).
+// Code 4: send ENQ (0x05); no record
+function TavoEnqSend(Flags: Int32 = 0): Int32;
+// Read the ENQ status byte: whether the last command was executed.
+// Code 5: read the ENQ answer; EnqStatus
+function TavoEnqRead(var Rec: TEnqStatus; Flags: Int32 = 0): Int32;
+// Ask for the number of the printer's last error (answer: code 11).
+// Code 10: "#n": ask for the last error number; no record
+function TavoErrorRequest(Flags: Int32 = 0): Int32;
+// Read the number of the printer's last error.
+// Code 11: read the "#E" answer; ErrorCodeAnswer
+function TavoErrorRead(var Rec: TErrorCodeAnswer; Flags: Int32 = 0): Int32;
+// Ask for the extended status (answer: code 31).
+// Code 30: send the byte 0x1A; no record
+function TavoExtStatusSend(Flags: Int32 = 0): Int32;
+// Read the extended status: three numbers and bits of four status bytes.
+// Code 31: read the "@s" answer; ExtendedStatus
+function TavoExtStatusRead(var Rec: TExtendedStatus; Flags: Int32 = 0): Int32;
+// Do nothing; with TAVO_STATUS_CHECK or TAVO_ERROR_QUERY it only checks the printer.
+// Code 32: does nothing (flags still apply); no record
+function TavoNop(Flags: Int32 = 0): Int32;
+// Ask for the printer's name and firmware version (answer: code 7).
+// Code 6: "#v"; no record
+function TavoVersionRequest(Flags: Int32 = 0): Int32;
+// Read the printer's name and firmware version.
+// Code 7: "#R" answer; PrinterVersion
+function TavoVersionRead(var Rec: TPrinterVersion; Flags: Int32 = 0): Int32;
+// Ask for the receipt counters and totals (answer: code 9).
+// Code 8: "23#s"; no record
+function TavoReceiptTotalsRequest(Flags: Int32 = 0): Int32;
+// Read counters, totals and the printer's unique number.
+// Code 9: "#X" answer; TotalsAnswer
+function TavoReceiptTotalsRead(var Rec: TTotalsAnswer; Flags: Int32 = 0): Int32;
+// Ask which communication port the printer names (answer: code 15).
+// Code 14: "50$i"; no record
+function TavoPortInfoRequest(Flags: Int32 = 0): Int32;
+// Read the name of the printer's communication port.
+// Code 15: "$I" answer; PortInfo
+function TavoPortInfoRead(var Rec: TPortInfo; Flags: Int32 = 0): Int32;
+// Ask for the size and free room of the fiscal memory (answer: code 17).
+// Code 16: "210#s"; no record
+function TavoFiscalMemoryRequest(Flags: Int32 = 0): Int32;
+// Read the size and free room of the fiscal memory.
+// Code 17: "#X" answer; FiscalMemoryInfo
+function TavoFiscalMemoryRead(var Rec: TFiscalMemoryInfo; Flags: Int32 = 0): Int32;
+// Ask for the invoice counters and totals (answer: code 27).
+// Code 26: "22#s"; no record
+function TavoInvoiceTotalsRequest(Flags: Int32 = 0): Int32;
+// Read the invoice counters and totals.
+// Code 27: "#X" answer; TotalsAnswer
+function TavoInvoiceTotalsRead(var Rec: TTotalsAnswer; Flags: Int32 = 0): Int32;
+// Ask for the information of one sub-code (answer: codes 43, 53 to 62, 64).
+// Code 42: sub-code, "$i"; InfoRequest
+function TavoInfoRequest(var Rec: TInfoRequest; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 43: nine numbers.
+// Code 43: "$I" answer; InfoAnswer43
+function TavoInfoRead43(var Rec: TInfoAnswer43; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 53: five texts and four numbers.
+// Code 53: "$I" answer; InfoAnswer53
+function TavoInfoRead53(var Rec: TInfoAnswer53; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 54: numbers and texts.
+// Code 54: "$I" answer; InfoAnswer54
+function TavoInfoRead54(var Rec: TInfoAnswer54; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 55: four texts.
+// Code 55: "$I" answer; InfoAnswer55
+function TavoInfoRead55(var Rec: TInfoAnswer55; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 56: a text and five numbers.
+// Code 56: "$I" answer; InfoAnswer56
+function TavoInfoRead56(var Rec: TInfoAnswer56; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 57: one number.
+// Code 57: "$I" answer; InfoAnswer57
+function TavoInfoRead57(var Rec: TInfoAnswer57; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 58: six numbers.
+// Code 58: "$I" answer; InfoAnswer58
+function TavoInfoRead58(var Rec: TInfoAnswer58; Flags: Int32 = 0): Int32;
+// Read a "$I" answer of sub-code 59, in the layout of 57: one number.
+// Code 59: "$I" answer, same reader as 57; InfoAnswer57
+function TavoInfoRead59(var Rec: TInfoAnswer57; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 60: numbers and texts.
+// Code 60: "$I" answer; InfoAnswer60
+function TavoInfoRead60(var Rec: TInfoAnswer60; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 61: ten numbers and a text.
+// Code 61: "$I" answer; InfoAnswer61
+function TavoInfoRead61(var Rec: TInfoAnswer61; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 62: seven numbers.
+// Code 62: "$I" answer; InfoAnswer62
+function TavoInfoRead62(var Rec: TInfoAnswer62; Flags: Int32 = 0): Int32;
+// Read a "$I" answer in the layout of sub-code 64: numbers and texts.
+// Code 64: "$I" answer; InfoAnswer64
+function TavoInfoRead64(var Rec: TInfoAnswer64; Flags: Int32 = 0): Int32;
+// Ask for one server entry by its number (answer: code 66).
+// Code 65: "?SERW" for serverNumber; ServerAddress
+function TavoServerRequest(var Rec: TServerAddress; Flags: Int32 = 0): Int32;
+// Read a server entry's address.
+// Code 66: "?SERW" answer; ServerAddress
+function TavoServerRead(var Rec: TServerAddress; Flags: Int32 = 0): Int32;
+// Write the USB settings.
+// Code 67: "@usb"; UsbSettings
+function TavoUsbSet(var Rec: TUsbSettings; Flags: Int32 = 0): Int32;
+// Ask for the USB settings (answer: code 69).
+// Code 68: "?usb"; no record
+function TavoUsbRequest(Flags: Int32 = 0): Int32;
+// Read the USB settings.
+// Code 69: "?usb" answer; UsbSettings
+function TavoUsbRead(var Rec: TUsbSettings; Flags: Int32 = 0): Int32;
+// Write one server entry's address.
+// Code 81: "@SERW"; ServerAddress
+function TavoServerSet(var Rec: TServerAddress; Flags: Int32 = 0): Int32;
+// Ask for the "#C" counters (answer: code 13).
+// Code 12: "#c"; no record
+function TavoCRequest(Flags: Int32 = 0): Int32;
+// Read the first six "#C" counters.
+// Code 13: "#C" answer; CAnswer
+function TavoCRead(var Rec: TCAnswer; Flags: Int32 = 0): Int32;
+// Ask for one entry of the printer's event log by its number (answer: code 19).
+// Code 18: "#LOG" with number1; LogQuery
+function TavoLogRequest(var Rec: TLogQuery; Flags: Int32 = 0): Int32;
+// Read an event-log entry: its text and number.
+// Code 19: "#LOG" answer; LogQuery
+function TavoLogRead(var Rec: TLogQuery; Flags: Int32 = 0): Int32;
+// Send "243;N$r" with the caller's number (the amount check sends it before "#s").
+// Code 25: "243;param1$r"; ParamRecord
+function TavoTotalsSelect(var Rec: TParamRecord; Flags: Int32 = 0): Int32;
+// Write seven short "^b" setting texts.
+// Code 70: "1^b" with seven texts; BSettings
+function TavoBSettings(var Rec: TBSettings; Flags: Int32 = 0): Int32;
+// Ask for the "?e" numbers (answer: code 72).
+// Code 71: "?e"; no record
+function TavoQeRequest(Flags: Int32 = 0): Int32;
+// Read the first two "?e" numbers.
+// Code 72: "?e" answer; QeAnswer
+function TavoQeRead(var Rec: TQeAnswer; Flags: Int32 = 0): Int32;
+// Send a text and a code with "$g" (answer: code 74).
+// Code 73: "$g" with two texts; GQuery
+function TavoGRequest(var Rec: TGQuery; Flags: Int32 = 0): Int32;
+// Read the "$G" answer: a number and a code.
+// Code 74: "$G" answer; GQuery
+function TavoGRead(var Rec: TGQuery; Flags: Int32 = 0): Int32;
+// Send the "$m" frame.
+// Code 75: "$m"; no record
+function TavoMFrame(Flags: Int32 = 0): Int32;
+// Write seven short "^b" setting texts with a parameter.
+// Code 76: "0;param1^b" with seven texts; BSettings
+function TavoBSettingsParam(var Rec: TBSettings; Flags: Int32 = 0): Int32;
+// Ask for the "12^t" setting texts (answer: code 78).
+// Code 77: "12^t"; no record
+function TavoTRequest(Flags: Int32 = 0): Int32;
+// Read the "^t" answer: four short texts and a long one.
+// Code 78: "^t" answer; BSettings
+function TavoTRead(var Rec: TBSettings; Flags: Int32 = 0): Int32;
+// Send "#b" with a number.
+// Code 79: "param1#b"; ParamRecord
+function TavoBFrame(var Rec: TParamRecord; Flags: Int32 = 0): Int32;
+// Send "#l" with a number.
+// Code 80: "param1#l"; ParamRecord
+function TavoLFrame(var Rec: TParamRecord; Flags: Int32 = 0): Int32;
+// Send the display signal "1$d".
+// Code 400: "1$d"; no record
+function TavoDisplaySignal(Flags: Int32 = 0): Int32;
+// Show a text on the printer's display (type 3 with an empty text ends it).
+// Code 401: type, "$d", text, no checksum; DisplayText
+function TavoDisplayText(var Rec: TDisplayText; Flags: Int32 = 0): Int32;
+// Ask the "#e" query with a number (answer: code 403).
+// Code 402: eNumber, "#e"; EQuery
+function TavoEQueryRequest(var Rec: TEQuery; Flags: Int32 = 0): Int32;
+// Read the "#Z" answer to "#e": its parameters and its text.
+// Code 403: "#Z" answer; EQuery
+function TavoEQueryRead(var Rec: TEQuery; Flags: Int32 = 0): Int32;
+// Show a text on the printer's display, in a frame with a checksum.
+// Code 404: type, "!d", text, with checksum; DisplayText
+function TavoDisplayTextChecksum(var Rec: TDisplayText; Flags: Int32 = 0): Int32;
+// Start a graphic upload: the start frame for the graphic's identifier.
+// Code 33: "^F" start frame; GraphicRecord
+function TavoGraphicStart(var Rec: TGraphicRecord; Flags: Int32 = 0): Int32;
+// Upload a one-bit Windows bitmap from the caller's disk as the graphic.
+// Code 34: bitmap at path sent in "^F" data frames; GraphicRecord
+function TavoGraphicUpload(var Rec: TGraphicRecord; Flags: Int32 = 0): Int32;
+// End a graphic upload: the end frame.
+// Code 35: "^F" end frame; GraphicRecord
+function TavoGraphicEnd(var Rec: TGraphicRecord; Flags: Int32 = 0): Int32;
+// Read the printer's "^f" answer about a graphic: a number and its checksum.
+// Code 36: "^f" answer; GraphicRecord
+function TavoGraphicAnswerRead(var Rec: TGraphicRecord; Flags: Int32 = 0): Int32;
+// Compute the checksum of the bitmap file at path, to compare with the printer's.
+// Code 37: nothing sent; GraphicRecord
+function TavoGraphicFileChecksum(var Rec: TGraphicRecord; Flags: Int32 = 0): Int32;
+// Send a text for a graphic identifier ("^c").
+// Code 38: "^c"; GraphicText
+function TavoGraphicText(var Rec: TGraphicText; Flags: Int32 = 0): Int32;
+// Send a command text of the caller's own, for commands the library lacks (answer: code 29).
+// Code 28: caller's own frame content; RawFrameRecord
+function TavoRawFrameSend(var Rec: TRawFrameRecord; Flags: Int32 = 0): Int32;
+// Read the answer to a raw frame as text.
+// Code 29: the answer as text; RawFrameRecord
+function TavoRawFrameRead(var Rec: TRawFrameRecord; Flags: Int32 = 0): Int32;
+// Upload a file from the caller's disk, checking every frame; returns 0 or -1.
+// Code 39: the file at path in "@A" frames; FileUploadRecord
+function TavoFileUpload(var Rec: TFileUploadRecord; Flags: Int32 = 0): Int32;
+// Send one "@A" file frame without data.
+// Code 40: one "@A" frame without data; FileUploadRecord
+function TavoFileUploadFrame(var Rec: TFileUploadRecord; Flags: Int32 = 0): Int32;
+// Ask the "?PROC" query (answer: code 21).
+// Code 20: "?PROC"; no record
+function TavoProcRequest(Flags: Int32 = 0): Int32;
+// Read the "?PROC" answer: two texts and two numbers.
+// Code 21: "?PROC" answer; ProcAnswer
+function TavoProcRead(var Rec: TProcAnswer; Flags: Int32 = 0): Int32;
+// Send "$c" with six numbers and two texts.
+// Code 22: "$c"; CParamRecord
+function TavoCParams(var Rec: TCParamRecord; Flags: Int32 = 0): Int32;
+// Send "$p" with two texts and up to seven numbers.
+// Code 23: "$p"; PParamRecord
+function TavoPParams(var Rec: TPParamRecord; Flags: Int32 = 0): Int32;
+// Send "$P" with two lists of numbers.
+// Code 24: "$P"; PParamRecord
+function TavoPParamsUpper(var Rec: TPParamRecord; Flags: Int32 = 0): Int32;
+// Ask to read printer memory with "@PMI" (answer: code 49).
+// Code 48: "@PMI"; PmiRequest
+function TavoMemoryReadRequest(var Rec: TPmiRequest; Flags: Int32 = 0): Int32;
+// Read the "@PMD" answer of a memory read: five numbers and two texts.
+// Code 49: "@PMD" answer; PmdAnswer
+function TavoMemoryReadAnswer(var Rec: TPmdAnswer; Flags: Int32 = 0): Int32;
+// Open a fiscal receipt and print its header lines.
+// Code 200: "$h", first parameter 0; ReceiptBegin
+function TavoReceiptBegin(var Rec: TReceiptBegin; Flags: Int32 = 0): Int32;
+// Print one item line of the open receipt.
+// Code 201: "$l" or "^l"; ReceiptLine
+function TavoReceiptLine(var Rec: TReceiptLine; Flags: Int32 = 0): Int32;
+// Close the receipt with its total and its discount or markup.
+// Code 202: "$e" closing; ReceiptEnd
+function TavoReceiptEnd(var Rec: TReceiptEnd; Flags: Int32 = 0): Int32;
+// Cancel the open receipt; clears the last-error record.
+// Code 203: "$e" cancel; ReceiptCancel
+function TavoReceiptCancel(var Rec: TReceiptCancel; Flags: Int32 = 0): Int32;
+// Print an item line by the item's number instead of its name.
+// Code 217: "$l" with an item number; NumberedItemLine
+function TavoNumberedItemLine(var Rec: TNumberedItemLine; Flags: Int32 = 0): Int32;
+// Open a fiscal receipt with the first parameter 1 instead of 0.
+// Code 219: "$h", first parameter 1; ReceiptBegin
+function TavoReceiptBeginAlt(var Rec: TReceiptBegin; Flags: Int32 = 0): Int32;
+// Add a "$n" line to the open receipt: a text and an amount.
+// Code 204: "$n"; NLine
+function TavoNLine(var Rec: TNLine; Flags: Int32 = 0): Int32;
+// Add a "$L" line to the open receipt: two amounts and a text.
+// Code 205: "$L"; LLine
+function TavoLLine(var Rec: TLLine; Flags: Int32 = 0): Int32;
+// Add a "$Y" line to the open receipt: two amounts and a text.
+// Code 206: "$Y"; YLine
+function TavoYLine(var Rec: TYLine; Flags: Int32 = 0): Int32;
+// Add a "6$d" entry to the open receipt: an amount, a number and a quantity.
+// Code 207: "6$d"; AmountEntry
+function TavoEntry6(var Rec: TAmountEntry; Flags: Int32 = 0): Int32;
+// Add a "7$d" entry to the open receipt: an amount, a number and a quantity.
+// Code 208: "7$d"; AmountEntry
+function TavoEntry7(var Rec: TAmountEntry; Flags: Int32 = 0): Int32;
+// Add a "10$d" entry to the open receipt: an amount, a number and a quantity.
+// Code 209: "10$d"; AmountEntry
+function TavoEntry10(var Rec: TAmountEntry; Flags: Int32 = 0): Int32;
+// Add an "11$d" entry to the open receipt: an amount, a number and a quantity.
+// Code 210: "11$d"; AmountEntry
+function TavoEntry11(var Rec: TAmountEntry; Flags: Int32 = 0): Int32;
+// Add a "$b" line to the open receipt: an amount and a text.
+// Code 212: "$b"; BLine
+function TavoBLine(var Rec: TBLine; Flags: Int32 = 0): Int32;
+// Add an "@z" line to the open receipt: a text, a code and two amounts.
+// Code 216: "@z"; ZLine
+function TavoZLine(var Rec: TZLine; Flags: Int32 = 0): Int32;
+// Add an "@e" line to the open receipt: a text with none, one or three parameters.
+// Code 218: "@e"; ELine
+function TavoELine(var Rec: TELine; Flags: Int32 = 0): Int32;
+// Close the receipt with "$x": discount or markup, further amounts and text lines.
+// Code 211: "$x" closing; TransactionEnd
+function TavoTransactionEnd(var Rec: TTransactionEnd; Flags: Int32 = 0): Int32;
+// Close the receipt with "$y": as "$x", with three lists of entries.
+// Code 213: "$y" closing; TransactionEndExt
+function TavoTransactionEndExt(var Rec: TTransactionEndExt; Flags: Int32 = 0): Int32;
+// Check again that the printer booked the verified document exactly (nothing sent).
+// Code 215: repeat the amount verification, nothing sent; no record
+function TavoVerifyAmounts(Flags: Int32 = 0): Int32;
+// Start a non-fiscal printout ("$w" variant 0).
+// Code 600: "$w" variant 0; WRecord
+function TavoWFrame0(var Rec: TWRecord; Flags: Int32 = 0): Int32;
+// Print text lines of a non-fiscal printout ("$w" variant 1).
+// Code 601: "$w" variant 1; WRecord
+function TavoWFrame1(var Rec: TWRecord; Flags: Int32 = 0): Int32;
+// End a non-fiscal printout ("$w" variant 2).
+// Code 602: "$w" variant 2; WRecord
+function TavoWFrame2(var Rec: TWRecord; Flags: Int32 = 0): Int32;
+// Send "$z" with the selector 28 and a number.
+// Code 700: "28;zValue$z"; ZRecord
+function TavoZFrame(var Rec: TZRecord; Flags: Int32 = 0): Int32;
+// Print a whole receipt in one call and check that the printer booked its total.
+// Code 214: whole receipt, always verified; WholeReceipt
+function TavoWholeReceipt(var Rec: TWholeReceipt; Flags: Int32 = 0): Int32;
+// Open an invoice with its number and its buyer's lines.
+// Code 300: "$h", first parameter 1; InvoiceBegin
+function TavoInvoiceBegin(var Rec: TInvoiceBegin; Flags: Int32 = 0): Int32;
+// Print one item line of the open invoice (the command of code 201).
+// Code 301: "$l" or "^l" (always succeeds); ReceiptLine
+function TavoInvoiceLine(var Rec: TReceiptLine; Flags: Int32 = 0): Int32;
+// Close the invoice with its total and its discount or markup.
+// Code 302: "$e" invoice closing; InvoiceEnd
+function TavoInvoiceEnd(var Rec: TInvoiceEnd; Flags: Int32 = 0): Int32;
+// Add the invoice details block ("@c") to the open invoice.
+// Code 303: "@c" (always succeeds); InvoiceDetails
+function TavoInvoiceDetails(var Rec: TInvoiceDetails; Flags: Int32 = 0): Int32;
+// Close the invoice with the receipt closing "$e" (the command of code 202).
+// Code 306: "$e" as code 202, in an invoice; ReceiptEnd
+function TavoInvoiceReceiptEnd(var Rec: TReceiptEnd; Flags: Int32 = 0): Int32;
+// Close the invoice with "$x" (the command of code 211).
+// Code 307: "$x" as code 211; TransactionEnd
+function TavoInvoiceTransactionEnd(var Rec: TTransactionEnd; Flags: Int32 = 0): Int32;
+// Open an invoice with the first parameter 0 instead of 1.
+// Code 308: "$h", first parameter 0; InvoiceBegin
+function TavoInvoiceBeginAlt(var Rec: TInvoiceBegin; Flags: Int32 = 0): Int32;
+// Print a whole invoice in one call and check that the printer booked its total.
+// Code 304: whole invoice, always verified; WholeInvoice
+function TavoWholeInvoice(var Rec: TWholeInvoice; Flags: Int32 = 0): Int32;
+// Print the daily fiscal report, for the printer's date or a given one.
+// Code 100: "#r"; DailyReportRequest
+function TavoDailyReport(var Rec: TDailyReportRequest; Flags: Int32 = 0): Int32;
+// Print a periodic report over a range of dates.
+// Code 103: "#o" by dates; PeriodicReportRequest
+function TavoPeriodicReportByDate(var Rec: TPeriodicReportRequest; Flags: Int32 = 0): Int32;
+// Print a periodic report over a range of daily report numbers.
+// Code 104: "#o" by numbers; PeriodicReportRequest
+function TavoPeriodicReportByNumber(var Rec: TPeriodicReportRequest; Flags: Int32 = 0): Int32;
+// Print a "#k" report of texts the POS supplies.
+// Code 101: "#k"; KReportRequest
+function TavoKReport(var Rec: TKReportRequest; Flags: Int32 = 0): Int32;
+// Print an "8;4;4#f" report of lines and amounts the POS supplies.
+// Code 102: "8;4;4#f"; FReportRequest
+function TavoFReport(var Rec: TFReportRequest; Flags: Int32 = 0): Int32;
+// Print a "#m" report of three lists of lines and amounts the POS supplies.
+// Code 111: "#m"; MReportRequest
+function TavoMReport(var Rec: TMReportRequest; Flags: Int32 = 0): Int32;
+// Print the "0#t" printout with up to two texts.
+// Code 108: "0#t"; TReportRequest
+function TavoTReport(var Rec: TTReportRequest; Flags: Int32 = 0): Int32;
+// Send "@PR" with two numbers and two texts.
+// Code 109: "@PR"; PrRequest
+function TavoPrRequest(var Rec: TPrRequest; Flags: Int32 = 0): Int32;
+// Send "@PMR" with two numbers and two texts.
+// Code 110: "@PMR"; PmrRequest
+function TavoPmrRequest(var Rec: TPmrRequest; Flags: Int32 = 0): Int32;
+// Record cash paid into the drawer.
+// Code 112: "#i" cash paid in; CashMoveRequest
+function TavoCashIn(var Rec: TCashMoveRequest; Flags: Int32 = 0): Int32;
+// Record cash taken out of the drawer.
+// Code 113: "#d" cash taken out; CashMoveRequest
+function TavoCashOut(var Rec: TCashMoveRequest; Flags: Int32 = 0): Int32;
+// Send "#p" with a number and two texts.
+// Code 500: "#p"; PFrameRequest
+function TavoPFrame(var Rec: TPFrameRequest; Flags: Int32 = 0): Int32;
+// Send "0#q" with two texts.
+// Code 501: "0#q"; PFrameRequest
+function TavoQFrame(var Rec: TPFrameRequest; Flags: Int32 = 0): Int32;
+// Ask "1#p" (answer: code 503).
+// Code 502: "1#p"; no record
+function TavoP1Frame(Flags: Int32 = 0): Int32;
+// Read the "#P" answer: two texts and a number.
+// Code 503: "#P" answer; PAnswer
+function TavoPAnswerRead(var Rec: TPAnswer; Flags: Int32 = 0): Int32;
+// Send a "$o" operation over a range of two texts.
+// Code 105: "$o" range by texts; ORangeRequest
+function TavoORangeByText(var Rec: TORangeRequest; Flags: Int32 = 0): Int32;
+// Send a "$o" operation over a range of two numbers.
+// Code 106: "$o" range by numbers; ORangeRequest
+function TavoORangeByNumber(var Rec: TORangeRequest; Flags: Int32 = 0): Int32;
+// Send the "3$o" frame.
+// Code 107: "3$o"; no record
+function TavoO3(Flags: Int32 = 0): Int32;
+// Send a text in a "100;1$z" frame.
+// Code 41: "100;1$z" with a text; ZTextRequest
+function TavoZ100Text(var Rec: TZTextRequest; Flags: Int32 = 0): Int32;
+// Write an e-parameter set without a set number.
+// Code 50: "@EPAR" without a set number; EParamRecord
+function TavoEparamsSet(var Rec: TEParamRecord; Flags: Int32 = 0): Int32;
+// Ask for an e-parameter set (answer: code 52).
+// Code 51: "?EPAR" for paramSet; EParamRecord
+function TavoEparamsRequest(var Rec: TEParamRecord; Flags: Int32 = 0): Int32;
+// Read an e-parameter set.
+// Code 52: "?EPAR" answer (always succeeds); EParamRecord
+function TavoEparamsRead(var Rec: TEParamRecord; Flags: Int32 = 0): Int32;
+// Write an e-parameter set with its number.
+// Code 63: "@EPAR" for paramSet; EParamRecord
+function TavoEparamsSetNumbered(var Rec: TEParamRecord; Flags: Int32 = 0): Int32;
+// Send a certificate text with three numbers.
+// Code 82: "@CERT"; CertRequest
+function TavoCertSend(var Rec: TCertRequest; Flags: Int32 = 0): Int32;
+// Write the EMF settings.
+// Code 83: "@EMF"; EmfRecord
+function TavoEmfSet(var Rec: TEmfRecord; Flags: Int32 = 0): Int32;
+// Ask for the EMF settings (answer: code 85).
+// Code 84: "?EMF"; no record
+function TavoEmfRequest(Flags: Int32 = 0): Int32;
+// Read the EMF settings.
+// Code 85: "?EMF" answer (always succeeds); EmfRecord
+function TavoEmfRead(var Rec: TEmfRecord; Flags: Int32 = 0): Int32;
+// Write the EPNG settings.
+// Code 91: "@EPNG"; EpngRecord
+function TavoEpngSet(var Rec: TEpngRecord; Flags: Int32 = 0): Int32;
+// Ask for the EPNG settings (answer: code 93).
+// Code 92: "?EPNG"; no record
+function TavoEpngRequest(Flags: Int32 = 0): Int32;
+// Read the EPNG settings.
+// Code 93: "?EPNG" answer (always succeeds); EpngRecord
+function TavoEpngRead(var Rec: TEpngRecord; Flags: Int32 = 0): Int32;
+// Ask for a readout over a range of two texts (answer: code 47).
+// Code 44: "10$o" with two texts; OReadoutRequest
+function TavoO10Request(var Rec: TOReadoutRequest; Flags: Int32 = 0): Int32;
+// Ask for a readout over a range of two numbers (answer: code 47).
+// Code 45: "11$o" with two numbers; OReadoutRequest
+function TavoO11Request(var Rec: TOReadoutRequest; Flags: Int32 = 0): Int32;
+// Ask for the "12;1$o" readout (answer: code 47).
+// Code 46: "12;1$o"; no record
+function TavoO12Request(Flags: Int32 = 0): Int32;
+// Read a "#X" readout answer: three numbers and a text.
+// Code 47: "#X" answer; OReadoutAnswer
+function TavoOAnswerRead(var Rec: TOReadoutAnswer; Flags: Int32 = 0): Int32;
+// Ask for an electronic document by four numbers (answer: code 87).
+// Code 86: "!e" with four numbers; EDocRecord
+function TavoEdocRequest(var Rec: TEDocRecord; Flags: Int32 = 0): Int32;
+// Read an electronic document: its status, numbers and text.
+// Code 87: "!e" answer (always succeeds); EDocRecord
+function TavoEdocRead(var Rec: TEDocRecord; Flags: Int32 = 0): Int32;
+// Ask the "?EDB" query by kind and two numbers (answer: code 89).
+// Code 88: "?EDB"; EdbRecord
+function TavoEdbRequest(var Rec: TEdbRecord; Flags: Int32 = 0): Int32;
+// Read the "?EDB" answer: numbers or a result code.
+// Code 89: "?EDB" answer (always succeeds); EdbRecord
+function TavoEdbRead(var Rec: TEdbRecord; Flags: Int32 = 0): Int32;
+// Send "!EDB" with one number.
+// Code 90: "!EDB" with number4; EdbRecord
+function TavoEdbNumber(var Rec: TEdbRecord; Flags: Int32 = 0): Int32;
+// Take the texts in records as Windows-1250 (the default).
+// Code 800: nothing sent; texts in records are Windows-1250; no record
+function TavoTextCp1250(Flags: Int32 = 0): Int32;
+// Take the texts in records as UTF-8.
+// Code 801: nothing sent; texts in records are UTF-8; no record
+function TavoTextUtf8(Flags: Int32 = 0): Int32;
 implementation
+
+const
+  // Code point of each byte 0x80..0xFF of a text from a printer answer.
+  TavoPrinterCharset: array[0..127] of Word = (
+    $20AC, $0081, $201A, $0083, $201E, $2026, $0105, $2021,
+    $0088, $2030, $0160, $2039, $015A, $0107, $017D, $0104,
+    $0118, $0119, $0142, $201C, $201D, $0106, $2013, $2014,
+    $015A, $2122, $0161, $203A, $0141, $0165, $015B, $017A,
+    $0179, $017B, $00F3, $00D3, $0144, $0143, $017A, $017C,
+    $00A8, $00A9, $015E, $00AB, $00AC, $00AD, $00AE, $017B,
+    $00B0, $00B1, $02DB, $0142, $00B4, $00B5, $00B6, $00B7,
+    $00B8, $0105, $015F, $00BB, $013D, $02DD, $013E, $017C,
+    $0154, $00C1, $00C2, $0102, $00C4, $0139, $0106, $00C7,
+    $010C, $00C9, $0118, $00CB, $011A, $00CD, $00CE, $010E,
+    $0110, $0143, $0147, $00D3, $00D4, $0150, $00D6, $00D7,
+    $0158, $016E, $00DA, $0170, $00DC, $00DD, $0162, $00DF,
+    $0155, $00E1, $00E2, $0103, $00E4, $013A, $0107, $00E7,
+    $010D, $00E9, $0119, $00EB, $011B, $00ED, $00EE, $010F,
+    $0111, $0144, $0148, $00F3, $00F4, $0151, $00F6, $00F7,
+    $0159, $016F, $00FA, $0171, $00FC, $00FD, $0163, $02D9
+  );
 
 procedure TavoSetBytes(var Field: array of AnsiChar; const Bytes: RawByteString);
 var
@@ -2282,5 +2786,903 @@ begin
   SetCodePage(Raw, 1250, False);
   Result := Raw;
 end;
+
+function TavoGetPrinterText(const Field: array of AnsiChar): UnicodeString;
+var
+  Count, I: Integer;
+  B: Byte;
+begin
+  Count := 0;
+  while (Count <= High(Field)) and (Field[Count] <> #0) do
+    Inc(Count);
+  SetLength(Result, Count);
+  for I := 0 to Count - 1 do
+  begin
+    B := Ord(Field[I]);
+    if B < $80 then
+      Result[I + 1] := WideChar(B)
+    else
+      Result[I + 1] := WideChar(TavoPrinterCharset[B - $80]);
+  end;
+end;
+
+function TavoRecordSize(Code: Int32): Integer;
+begin
+  case Code of
+    TAVO_CODE_DLE_SEND, TAVO_CODE_ENQ_SEND, TAVO_CODE_ERROR_REQUEST, TAVO_CODE_EXT_STATUS_SEND,
+    TAVO_CODE_NOP, TAVO_CODE_VERSION_REQUEST, TAVO_CODE_RECEIPT_TOTALS_REQUEST,
+    TAVO_CODE_PORT_INFO_REQUEST, TAVO_CODE_FISCAL_MEMORY_REQUEST,
+    TAVO_CODE_INVOICE_TOTALS_REQUEST, TAVO_CODE_USB_REQUEST, TAVO_CODE_C_REQUEST,
+    TAVO_CODE_QE_REQUEST, TAVO_CODE_M_FRAME, TAVO_CODE_T_REQUEST, TAVO_CODE_DISPLAY_SIGNAL,
+    TAVO_CODE_PROC_REQUEST, TAVO_CODE_VERIFY_AMOUNTS, TAVO_CODE_P1_FRAME, TAVO_CODE_O3,
+    TAVO_CODE_EMF_REQUEST, TAVO_CODE_EPNG_REQUEST, TAVO_CODE_O12_REQUEST, TAVO_CODE_TEXT_CP1250,
+    TAVO_CODE_TEXT_UTF8: Result := 0;
+    TAVO_CODE_DLE_READ: Result := SizeOf(TDleStatus);
+    TAVO_CODE_ENQ_READ: Result := SizeOf(TEnqStatus);
+    TAVO_CODE_ERROR_READ: Result := SizeOf(TErrorCodeAnswer);
+    TAVO_CODE_EXT_STATUS_READ: Result := SizeOf(TExtendedStatus);
+    TAVO_CODE_VERSION_READ: Result := SizeOf(TPrinterVersion);
+    TAVO_CODE_RECEIPT_TOTALS_READ, TAVO_CODE_INVOICE_TOTALS_READ: Result := SizeOf(TTotalsAnswer);
+    TAVO_CODE_PORT_INFO_READ: Result := SizeOf(TPortInfo);
+    TAVO_CODE_FISCAL_MEMORY_READ: Result := SizeOf(TFiscalMemoryInfo);
+    TAVO_CODE_INFO_REQUEST: Result := SizeOf(TInfoRequest);
+    TAVO_CODE_INFO_READ43: Result := SizeOf(TInfoAnswer43);
+    TAVO_CODE_INFO_READ53: Result := SizeOf(TInfoAnswer53);
+    TAVO_CODE_INFO_READ54: Result := SizeOf(TInfoAnswer54);
+    TAVO_CODE_INFO_READ55: Result := SizeOf(TInfoAnswer55);
+    TAVO_CODE_INFO_READ56: Result := SizeOf(TInfoAnswer56);
+    TAVO_CODE_INFO_READ57, TAVO_CODE_INFO_READ59: Result := SizeOf(TInfoAnswer57);
+    TAVO_CODE_INFO_READ58: Result := SizeOf(TInfoAnswer58);
+    TAVO_CODE_INFO_READ60: Result := SizeOf(TInfoAnswer60);
+    TAVO_CODE_INFO_READ61: Result := SizeOf(TInfoAnswer61);
+    TAVO_CODE_INFO_READ62: Result := SizeOf(TInfoAnswer62);
+    TAVO_CODE_INFO_READ64: Result := SizeOf(TInfoAnswer64);
+    TAVO_CODE_SERVER_REQUEST, TAVO_CODE_SERVER_READ, TAVO_CODE_SERVER_SET: Result := SizeOf(TServerAddress);
+    TAVO_CODE_USB_SET, TAVO_CODE_USB_READ: Result := SizeOf(TUsbSettings);
+    TAVO_CODE_C_READ: Result := SizeOf(TCAnswer);
+    TAVO_CODE_LOG_REQUEST, TAVO_CODE_LOG_READ: Result := SizeOf(TLogQuery);
+    TAVO_CODE_TOTALS_SELECT, TAVO_CODE_B_FRAME, TAVO_CODE_L_FRAME: Result := SizeOf(TParamRecord);
+    TAVO_CODE_B_SETTINGS, TAVO_CODE_B_SETTINGS_PARAM, TAVO_CODE_T_READ: Result := SizeOf(TBSettings);
+    TAVO_CODE_QE_READ: Result := SizeOf(TQeAnswer);
+    TAVO_CODE_G_REQUEST, TAVO_CODE_G_READ: Result := SizeOf(TGQuery);
+    TAVO_CODE_DISPLAY_TEXT, TAVO_CODE_DISPLAY_TEXT_CHECKSUM: Result := SizeOf(TDisplayText);
+    TAVO_CODE_E_QUERY_REQUEST, TAVO_CODE_E_QUERY_READ: Result := SizeOf(TEQuery);
+    TAVO_CODE_GRAPHIC_START, TAVO_CODE_GRAPHIC_UPLOAD, TAVO_CODE_GRAPHIC_END,
+    TAVO_CODE_GRAPHIC_ANSWER_READ, TAVO_CODE_GRAPHIC_FILE_CHECKSUM: Result := SizeOf(TGraphicRecord);
+    TAVO_CODE_GRAPHIC_TEXT: Result := SizeOf(TGraphicText);
+    TAVO_CODE_RAW_FRAME_SEND, TAVO_CODE_RAW_FRAME_READ: Result := SizeOf(TRawFrameRecord);
+    TAVO_CODE_FILE_UPLOAD, TAVO_CODE_FILE_UPLOAD_FRAME: Result := SizeOf(TFileUploadRecord);
+    TAVO_CODE_PROC_READ: Result := SizeOf(TProcAnswer);
+    TAVO_CODE_C_PARAMS: Result := SizeOf(TCParamRecord);
+    TAVO_CODE_P_PARAMS, TAVO_CODE_P_PARAMS_UPPER: Result := SizeOf(TPParamRecord);
+    TAVO_CODE_MEMORY_READ_REQUEST: Result := SizeOf(TPmiRequest);
+    TAVO_CODE_MEMORY_READ_ANSWER: Result := SizeOf(TPmdAnswer);
+    TAVO_CODE_RECEIPT_BEGIN, TAVO_CODE_RECEIPT_BEGIN_ALT: Result := SizeOf(TReceiptBegin);
+    TAVO_CODE_RECEIPT_LINE, TAVO_CODE_INVOICE_LINE: Result := SizeOf(TReceiptLine);
+    TAVO_CODE_RECEIPT_END, TAVO_CODE_INVOICE_RECEIPT_END: Result := SizeOf(TReceiptEnd);
+    TAVO_CODE_RECEIPT_CANCEL: Result := SizeOf(TReceiptCancel);
+    TAVO_CODE_NUMBERED_ITEM_LINE: Result := SizeOf(TNumberedItemLine);
+    TAVO_CODE_N_LINE: Result := SizeOf(TNLine);
+    TAVO_CODE_L_LINE: Result := SizeOf(TLLine);
+    TAVO_CODE_Y_LINE: Result := SizeOf(TYLine);
+    TAVO_CODE_ENTRY6, TAVO_CODE_ENTRY7, TAVO_CODE_ENTRY10, TAVO_CODE_ENTRY11: Result := SizeOf(TAmountEntry);
+    TAVO_CODE_B_LINE: Result := SizeOf(TBLine);
+    TAVO_CODE_Z_LINE: Result := SizeOf(TZLine);
+    TAVO_CODE_E_LINE: Result := SizeOf(TELine);
+    TAVO_CODE_TRANSACTION_END, TAVO_CODE_INVOICE_TRANSACTION_END: Result := SizeOf(TTransactionEnd);
+    TAVO_CODE_TRANSACTION_END_EXT: Result := SizeOf(TTransactionEndExt);
+    TAVO_CODE_W_FRAME0, TAVO_CODE_W_FRAME1, TAVO_CODE_W_FRAME2: Result := SizeOf(TWRecord);
+    TAVO_CODE_Z_FRAME: Result := SizeOf(TZRecord);
+    TAVO_CODE_WHOLE_RECEIPT: Result := SizeOf(TWholeReceipt);
+    TAVO_CODE_INVOICE_BEGIN, TAVO_CODE_INVOICE_BEGIN_ALT: Result := SizeOf(TInvoiceBegin);
+    TAVO_CODE_INVOICE_END: Result := SizeOf(TInvoiceEnd);
+    TAVO_CODE_INVOICE_DETAILS: Result := SizeOf(TInvoiceDetails);
+    TAVO_CODE_WHOLE_INVOICE: Result := SizeOf(TWholeInvoice);
+    TAVO_CODE_DAILY_REPORT: Result := SizeOf(TDailyReportRequest);
+    TAVO_CODE_PERIODIC_REPORT_BY_DATE, TAVO_CODE_PERIODIC_REPORT_BY_NUMBER: Result := SizeOf(TPeriodicReportRequest);
+    TAVO_CODE_K_REPORT: Result := SizeOf(TKReportRequest);
+    TAVO_CODE_F_REPORT: Result := SizeOf(TFReportRequest);
+    TAVO_CODE_M_REPORT: Result := SizeOf(TMReportRequest);
+    TAVO_CODE_T_REPORT: Result := SizeOf(TTReportRequest);
+    TAVO_CODE_PR_REQUEST: Result := SizeOf(TPrRequest);
+    TAVO_CODE_PMR_REQUEST: Result := SizeOf(TPmrRequest);
+    TAVO_CODE_CASH_IN, TAVO_CODE_CASH_OUT: Result := SizeOf(TCashMoveRequest);
+    TAVO_CODE_P_FRAME, TAVO_CODE_Q_FRAME: Result := SizeOf(TPFrameRequest);
+    TAVO_CODE_P_ANSWER_READ: Result := SizeOf(TPAnswer);
+    TAVO_CODE_O_RANGE_BY_TEXT, TAVO_CODE_O_RANGE_BY_NUMBER: Result := SizeOf(TORangeRequest);
+    TAVO_CODE_Z100_TEXT: Result := SizeOf(TZTextRequest);
+    TAVO_CODE_EPARAMS_SET, TAVO_CODE_EPARAMS_REQUEST, TAVO_CODE_EPARAMS_READ,
+    TAVO_CODE_EPARAMS_SET_NUMBERED: Result := SizeOf(TEParamRecord);
+    TAVO_CODE_CERT_SEND: Result := SizeOf(TCertRequest);
+    TAVO_CODE_EMF_SET, TAVO_CODE_EMF_READ: Result := SizeOf(TEmfRecord);
+    TAVO_CODE_EPNG_SET, TAVO_CODE_EPNG_READ: Result := SizeOf(TEpngRecord);
+    TAVO_CODE_O10_REQUEST, TAVO_CODE_O11_REQUEST: Result := SizeOf(TOReadoutRequest);
+    TAVO_CODE_O_ANSWER_READ: Result := SizeOf(TOReadoutAnswer);
+    TAVO_CODE_EDOC_REQUEST, TAVO_CODE_EDOC_READ: Result := SizeOf(TEDocRecord);
+    TAVO_CODE_EDB_REQUEST, TAVO_CODE_EDB_READ, TAVO_CODE_EDB_NUMBER: Result := SizeOf(TEdbRecord);
+  else
+    Result := -1;
+  end;
+end;
+
+procedure CheckRecord(Code: Int32; Rec: Pointer; RecordSize: Integer);
+var
+  Expected: Integer;
+begin
+  Expected := TavoRecordSize(Code);
+  if Expected < 0 then
+    raise ETavoRecord.CreateFmt('%d is no code of tavo.h', [Code]);
+  if (Expected = 0) and (Rec <> nil) then
+    raise ETavoRecord.CreateFmt('code %d takes no record', [Code]);
+  if (Expected > 0) and (Rec = nil) then
+    raise ETavoRecord.CreateFmt('code %d takes a record of %d bytes, not nil', [Code, Expected]);
+  if (Expected > 0) and (RecordSize <> Expected) then
+    raise ETavoRecord.CreateFmt('code %d takes a record of %d bytes, not one of %d',
+      [Code, Expected, RecordSize]);
+end;
+
+function TavoIoctrl(Code: Int32; Rec: Pointer; RecordSize: Integer; Flags: Int32): Int32;
+begin
+  CheckRecord(Code, Rec, RecordSize);
+  Result := tavo_ioctrl(Code, Rec, 0, Flags);
+end;
+
+function TavoSaveVerification(var State: TVerificationState): Int32;
+begin
+  Result := tavo_save_verification(@State, 0, nil);
+end;
+
+function TavoSaveVerification(var State: TVerificationState; ClosingCode: Int32;
+  ClosingRecord: Pointer; RecordSize: Integer): Int32;
+begin
+  CheckRecord(ClosingCode, ClosingRecord, RecordSize);
+  Result := tavo_save_verification(@State, ClosingCode, ClosingRecord);
+end;
+
+function TavoDleSend(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_DLE_SEND, nil, 0, Flags);
+end;
+
+function TavoDleRead(var Rec: TDleStatus; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_DLE_READ, @Rec, 0, Flags);
+end;
+
+function TavoEnqSend(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_ENQ_SEND, nil, 0, Flags);
+end;
+
+function TavoEnqRead(var Rec: TEnqStatus; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_ENQ_READ, @Rec, 0, Flags);
+end;
+
+function TavoErrorRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_ERROR_REQUEST, nil, 0, Flags);
+end;
+
+function TavoErrorRead(var Rec: TErrorCodeAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_ERROR_READ, @Rec, 0, Flags);
+end;
+
+function TavoExtStatusSend(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EXT_STATUS_SEND, nil, 0, Flags);
+end;
+
+function TavoExtStatusRead(var Rec: TExtendedStatus; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EXT_STATUS_READ, @Rec, 0, Flags);
+end;
+
+function TavoNop(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_NOP, nil, 0, Flags);
+end;
+
+function TavoVersionRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_VERSION_REQUEST, nil, 0, Flags);
+end;
+
+function TavoVersionRead(var Rec: TPrinterVersion; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_VERSION_READ, @Rec, 0, Flags);
+end;
+
+function TavoReceiptTotalsRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RECEIPT_TOTALS_REQUEST, nil, 0, Flags);
+end;
+
+function TavoReceiptTotalsRead(var Rec: TTotalsAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RECEIPT_TOTALS_READ, @Rec, 0, Flags);
+end;
+
+function TavoPortInfoRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_PORT_INFO_REQUEST, nil, 0, Flags);
+end;
+
+function TavoPortInfoRead(var Rec: TPortInfo; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_PORT_INFO_READ, @Rec, 0, Flags);
+end;
+
+function TavoFiscalMemoryRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_FISCAL_MEMORY_REQUEST, nil, 0, Flags);
+end;
+
+function TavoFiscalMemoryRead(var Rec: TFiscalMemoryInfo; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_FISCAL_MEMORY_READ, @Rec, 0, Flags);
+end;
+
+function TavoInvoiceTotalsRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_TOTALS_REQUEST, nil, 0, Flags);
+end;
+
+function TavoInvoiceTotalsRead(var Rec: TTotalsAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_TOTALS_READ, @Rec, 0, Flags);
+end;
+
+function TavoInfoRequest(var Rec: TInfoRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead43(var Rec: TInfoAnswer43; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ43, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead53(var Rec: TInfoAnswer53; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ53, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead54(var Rec: TInfoAnswer54; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ54, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead55(var Rec: TInfoAnswer55; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ55, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead56(var Rec: TInfoAnswer56; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ56, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead57(var Rec: TInfoAnswer57; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ57, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead58(var Rec: TInfoAnswer58; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ58, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead59(var Rec: TInfoAnswer57; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ59, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead60(var Rec: TInfoAnswer60; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ60, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead61(var Rec: TInfoAnswer61; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ61, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead62(var Rec: TInfoAnswer62; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ62, @Rec, 0, Flags);
+end;
+
+function TavoInfoRead64(var Rec: TInfoAnswer64; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INFO_READ64, @Rec, 0, Flags);
+end;
+
+function TavoServerRequest(var Rec: TServerAddress; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_SERVER_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoServerRead(var Rec: TServerAddress; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_SERVER_READ, @Rec, 0, Flags);
+end;
+
+function TavoUsbSet(var Rec: TUsbSettings; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_USB_SET, @Rec, 0, Flags);
+end;
+
+function TavoUsbRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_USB_REQUEST, nil, 0, Flags);
+end;
+
+function TavoUsbRead(var Rec: TUsbSettings; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_USB_READ, @Rec, 0, Flags);
+end;
+
+function TavoServerSet(var Rec: TServerAddress; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_SERVER_SET, @Rec, 0, Flags);
+end;
+
+function TavoCRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_C_REQUEST, nil, 0, Flags);
+end;
+
+function TavoCRead(var Rec: TCAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_C_READ, @Rec, 0, Flags);
+end;
+
+function TavoLogRequest(var Rec: TLogQuery; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_LOG_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoLogRead(var Rec: TLogQuery; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_LOG_READ, @Rec, 0, Flags);
+end;
+
+function TavoTotalsSelect(var Rec: TParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_TOTALS_SELECT, @Rec, 0, Flags);
+end;
+
+function TavoBSettings(var Rec: TBSettings; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_B_SETTINGS, @Rec, 0, Flags);
+end;
+
+function TavoQeRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_QE_REQUEST, nil, 0, Flags);
+end;
+
+function TavoQeRead(var Rec: TQeAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_QE_READ, @Rec, 0, Flags);
+end;
+
+function TavoGRequest(var Rec: TGQuery; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_G_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoGRead(var Rec: TGQuery; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_G_READ, @Rec, 0, Flags);
+end;
+
+function TavoMFrame(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_M_FRAME, nil, 0, Flags);
+end;
+
+function TavoBSettingsParam(var Rec: TBSettings; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_B_SETTINGS_PARAM, @Rec, 0, Flags);
+end;
+
+function TavoTRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_T_REQUEST, nil, 0, Flags);
+end;
+
+function TavoTRead(var Rec: TBSettings; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_T_READ, @Rec, 0, Flags);
+end;
+
+function TavoBFrame(var Rec: TParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_B_FRAME, @Rec, 0, Flags);
+end;
+
+function TavoLFrame(var Rec: TParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_L_FRAME, @Rec, 0, Flags);
+end;
+
+function TavoDisplaySignal(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_DISPLAY_SIGNAL, nil, 0, Flags);
+end;
+
+function TavoDisplayText(var Rec: TDisplayText; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_DISPLAY_TEXT, @Rec, 0, Flags);
+end;
+
+function TavoEQueryRequest(var Rec: TEQuery; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_E_QUERY_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoEQueryRead(var Rec: TEQuery; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_E_QUERY_READ, @Rec, 0, Flags);
+end;
+
+function TavoDisplayTextChecksum(var Rec: TDisplayText; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_DISPLAY_TEXT_CHECKSUM, @Rec, 0, Flags);
+end;
+
+function TavoGraphicStart(var Rec: TGraphicRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_GRAPHIC_START, @Rec, 0, Flags);
+end;
+
+function TavoGraphicUpload(var Rec: TGraphicRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_GRAPHIC_UPLOAD, @Rec, 0, Flags);
+end;
+
+function TavoGraphicEnd(var Rec: TGraphicRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_GRAPHIC_END, @Rec, 0, Flags);
+end;
+
+function TavoGraphicAnswerRead(var Rec: TGraphicRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_GRAPHIC_ANSWER_READ, @Rec, 0, Flags);
+end;
+
+function TavoGraphicFileChecksum(var Rec: TGraphicRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_GRAPHIC_FILE_CHECKSUM, @Rec, 0, Flags);
+end;
+
+function TavoGraphicText(var Rec: TGraphicText; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_GRAPHIC_TEXT, @Rec, 0, Flags);
+end;
+
+function TavoRawFrameSend(var Rec: TRawFrameRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RAW_FRAME_SEND, @Rec, 0, Flags);
+end;
+
+function TavoRawFrameRead(var Rec: TRawFrameRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RAW_FRAME_READ, @Rec, 0, Flags);
+end;
+
+function TavoFileUpload(var Rec: TFileUploadRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_FILE_UPLOAD, @Rec, 0, Flags);
+end;
+
+function TavoFileUploadFrame(var Rec: TFileUploadRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_FILE_UPLOAD_FRAME, @Rec, 0, Flags);
+end;
+
+function TavoProcRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_PROC_REQUEST, nil, 0, Flags);
+end;
+
+function TavoProcRead(var Rec: TProcAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_PROC_READ, @Rec, 0, Flags);
+end;
+
+function TavoCParams(var Rec: TCParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_C_PARAMS, @Rec, 0, Flags);
+end;
+
+function TavoPParams(var Rec: TPParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_P_PARAMS, @Rec, 0, Flags);
+end;
+
+function TavoPParamsUpper(var Rec: TPParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_P_PARAMS_UPPER, @Rec, 0, Flags);
+end;
+
+function TavoMemoryReadRequest(var Rec: TPmiRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_MEMORY_READ_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoMemoryReadAnswer(var Rec: TPmdAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_MEMORY_READ_ANSWER, @Rec, 0, Flags);
+end;
+
+function TavoReceiptBegin(var Rec: TReceiptBegin; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, @Rec, 0, Flags);
+end;
+
+function TavoReceiptLine(var Rec: TReceiptLine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, @Rec, 0, Flags);
+end;
+
+function TavoReceiptEnd(var Rec: TReceiptEnd; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RECEIPT_END, @Rec, 0, Flags);
+end;
+
+function TavoReceiptCancel(var Rec: TReceiptCancel; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RECEIPT_CANCEL, @Rec, 0, Flags);
+end;
+
+function TavoNumberedItemLine(var Rec: TNumberedItemLine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_NUMBERED_ITEM_LINE, @Rec, 0, Flags);
+end;
+
+function TavoReceiptBeginAlt(var Rec: TReceiptBegin; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN_ALT, @Rec, 0, Flags);
+end;
+
+function TavoNLine(var Rec: TNLine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_N_LINE, @Rec, 0, Flags);
+end;
+
+function TavoLLine(var Rec: TLLine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_L_LINE, @Rec, 0, Flags);
+end;
+
+function TavoYLine(var Rec: TYLine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_Y_LINE, @Rec, 0, Flags);
+end;
+
+function TavoEntry6(var Rec: TAmountEntry; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_ENTRY6, @Rec, 0, Flags);
+end;
+
+function TavoEntry7(var Rec: TAmountEntry; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_ENTRY7, @Rec, 0, Flags);
+end;
+
+function TavoEntry10(var Rec: TAmountEntry; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_ENTRY10, @Rec, 0, Flags);
+end;
+
+function TavoEntry11(var Rec: TAmountEntry; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_ENTRY11, @Rec, 0, Flags);
+end;
+
+function TavoBLine(var Rec: TBLine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_B_LINE, @Rec, 0, Flags);
+end;
+
+function TavoZLine(var Rec: TZLine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_Z_LINE, @Rec, 0, Flags);
+end;
+
+function TavoELine(var Rec: TELine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_E_LINE, @Rec, 0, Flags);
+end;
+
+function TavoTransactionEnd(var Rec: TTransactionEnd; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_TRANSACTION_END, @Rec, 0, Flags);
+end;
+
+function TavoTransactionEndExt(var Rec: TTransactionEndExt; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_TRANSACTION_END_EXT, @Rec, 0, Flags);
+end;
+
+function TavoVerifyAmounts(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_VERIFY_AMOUNTS, nil, 0, Flags);
+end;
+
+function TavoWFrame0(var Rec: TWRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_W_FRAME0, @Rec, 0, Flags);
+end;
+
+function TavoWFrame1(var Rec: TWRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_W_FRAME1, @Rec, 0, Flags);
+end;
+
+function TavoWFrame2(var Rec: TWRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_W_FRAME2, @Rec, 0, Flags);
+end;
+
+function TavoZFrame(var Rec: TZRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_Z_FRAME, @Rec, 0, Flags);
+end;
+
+function TavoWholeReceipt(var Rec: TWholeReceipt; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_WHOLE_RECEIPT, @Rec, 0, Flags);
+end;
+
+function TavoInvoiceBegin(var Rec: TInvoiceBegin; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_BEGIN, @Rec, 0, Flags);
+end;
+
+function TavoInvoiceLine(var Rec: TReceiptLine; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_LINE, @Rec, 0, Flags);
+end;
+
+function TavoInvoiceEnd(var Rec: TInvoiceEnd; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_END, @Rec, 0, Flags);
+end;
+
+function TavoInvoiceDetails(var Rec: TInvoiceDetails; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_DETAILS, @Rec, 0, Flags);
+end;
+
+function TavoInvoiceReceiptEnd(var Rec: TReceiptEnd; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_RECEIPT_END, @Rec, 0, Flags);
+end;
+
+function TavoInvoiceTransactionEnd(var Rec: TTransactionEnd; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_TRANSACTION_END, @Rec, 0, Flags);
+end;
+
+function TavoInvoiceBeginAlt(var Rec: TInvoiceBegin; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_INVOICE_BEGIN_ALT, @Rec, 0, Flags);
+end;
+
+function TavoWholeInvoice(var Rec: TWholeInvoice; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_WHOLE_INVOICE, @Rec, 0, Flags);
+end;
+
+function TavoDailyReport(var Rec: TDailyReportRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_DAILY_REPORT, @Rec, 0, Flags);
+end;
+
+function TavoPeriodicReportByDate(var Rec: TPeriodicReportRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_PERIODIC_REPORT_BY_DATE, @Rec, 0, Flags);
+end;
+
+function TavoPeriodicReportByNumber(var Rec: TPeriodicReportRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_PERIODIC_REPORT_BY_NUMBER, @Rec, 0, Flags);
+end;
+
+function TavoKReport(var Rec: TKReportRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_K_REPORT, @Rec, 0, Flags);
+end;
+
+function TavoFReport(var Rec: TFReportRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_F_REPORT, @Rec, 0, Flags);
+end;
+
+function TavoMReport(var Rec: TMReportRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_M_REPORT, @Rec, 0, Flags);
+end;
+
+function TavoTReport(var Rec: TTReportRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_T_REPORT, @Rec, 0, Flags);
+end;
+
+function TavoPrRequest(var Rec: TPrRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_PR_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoPmrRequest(var Rec: TPmrRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_PMR_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoCashIn(var Rec: TCashMoveRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_CASH_IN, @Rec, 0, Flags);
+end;
+
+function TavoCashOut(var Rec: TCashMoveRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_CASH_OUT, @Rec, 0, Flags);
+end;
+
+function TavoPFrame(var Rec: TPFrameRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_P_FRAME, @Rec, 0, Flags);
+end;
+
+function TavoQFrame(var Rec: TPFrameRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_Q_FRAME, @Rec, 0, Flags);
+end;
+
+function TavoP1Frame(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_P1_FRAME, nil, 0, Flags);
+end;
+
+function TavoPAnswerRead(var Rec: TPAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_P_ANSWER_READ, @Rec, 0, Flags);
+end;
+
+function TavoORangeByText(var Rec: TORangeRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_O_RANGE_BY_TEXT, @Rec, 0, Flags);
+end;
+
+function TavoORangeByNumber(var Rec: TORangeRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_O_RANGE_BY_NUMBER, @Rec, 0, Flags);
+end;
+
+function TavoO3(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_O3, nil, 0, Flags);
+end;
+
+function TavoZ100Text(var Rec: TZTextRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_Z100_TEXT, @Rec, 0, Flags);
+end;
+
+function TavoEparamsSet(var Rec: TEParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EPARAMS_SET, @Rec, 0, Flags);
+end;
+
+function TavoEparamsRequest(var Rec: TEParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EPARAMS_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoEparamsRead(var Rec: TEParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EPARAMS_READ, @Rec, 0, Flags);
+end;
+
+function TavoEparamsSetNumbered(var Rec: TEParamRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EPARAMS_SET_NUMBERED, @Rec, 0, Flags);
+end;
+
+function TavoCertSend(var Rec: TCertRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_CERT_SEND, @Rec, 0, Flags);
+end;
+
+function TavoEmfSet(var Rec: TEmfRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EMF_SET, @Rec, 0, Flags);
+end;
+
+function TavoEmfRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EMF_REQUEST, nil, 0, Flags);
+end;
+
+function TavoEmfRead(var Rec: TEmfRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EMF_READ, @Rec, 0, Flags);
+end;
+
+function TavoEpngSet(var Rec: TEpngRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EPNG_SET, @Rec, 0, Flags);
+end;
+
+function TavoEpngRequest(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EPNG_REQUEST, nil, 0, Flags);
+end;
+
+function TavoEpngRead(var Rec: TEpngRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EPNG_READ, @Rec, 0, Flags);
+end;
+
+function TavoO10Request(var Rec: TOReadoutRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_O10_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoO11Request(var Rec: TOReadoutRequest; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_O11_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoO12Request(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_O12_REQUEST, nil, 0, Flags);
+end;
+
+function TavoOAnswerRead(var Rec: TOReadoutAnswer; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_O_ANSWER_READ, @Rec, 0, Flags);
+end;
+
+function TavoEdocRequest(var Rec: TEDocRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EDOC_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoEdocRead(var Rec: TEDocRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EDOC_READ, @Rec, 0, Flags);
+end;
+
+function TavoEdbRequest(var Rec: TEdbRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EDB_REQUEST, @Rec, 0, Flags);
+end;
+
+function TavoEdbRead(var Rec: TEdbRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EDB_READ, @Rec, 0, Flags);
+end;
+
+function TavoEdbNumber(var Rec: TEdbRecord; Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_EDB_NUMBER, @Rec, 0, Flags);
+end;
+
+function TavoTextCp1250(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_TEXT_CP1250, nil, 0, Flags);
+end;
+
+function TavoTextUtf8(Flags: Int32): Int32;
+begin
+  Result := tavo_ioctrl(TAVO_CODE_TEXT_UTF8, nil, 0, Flags);
+end;
+
 
 end.

@@ -50,20 +50,6 @@ std::string hex2(unsigned char byte) {
   return text;
 }
 
-const char* documentName(DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::None:
-      return "none";
-    case DocumentKind::Receipt:
-      return "receipt";
-    case DocumentKind::Invoice:
-      return "invoice";
-    case DocumentKind::NonFiscal:
-      return "non-fiscal";
-  }
-  return "none";
-}
-
 // Lines joined by the two characters \n; a backslash in a line is doubled.
 std::string joinEscaped(const std::vector<std::string>& lines) {
   std::string joined;
@@ -244,7 +230,7 @@ ControlReply totalsCommand(const Words& words, ControlInterpreter::Parts& parts)
 ControlReply stateCommand(const Words& words, ControlInterpreter::Parts& parts) {
   if (words.size() != 1) return error("usage: state");
   const PrinterState& state = parts.model.state();
-  return {std::string("document=") + documentName(state.document.kind) +
+  return {std::string("document=") + documentKindName(state.document.kind) +
               " item-lines=" + std::to_string(state.document.itemLines) +
               " last-command=" + (state.lastCommandExecuted ? "executed" : "failed") +
               " error=" + std::to_string(state.lastErrorNumber) + " dle=" +

@@ -9,16 +9,10 @@ namespace {
 ControlReply reply(std::string text) { return {std::move(text), false}; }
 ControlReply error(const std::string& why) { return {"error " + why, false}; }
 
-std::optional<std::int64_t> kindNamed(const std::string& name) {
-  if (name == "receipt") return kEDocReceipt;
-  if (name == "invoice") return kEDocInvoice;
-  return std::nullopt;
-}
-
 // The copy that "KIND NUMBER" names, or the reason there is none.
 const EDocument* namedDocument(const ControlWords& words, const ElectronicState& electronic,
                                std::string& why) {
-  const auto kind = words.size() == 3 ? kindNamed(words[1]) : std::nullopt;
+  const auto kind = words.size() == 3 ? eDocumentKindNamed(words[1]) : std::nullopt;
   const auto number = words.size() == 3 ? parseInteger(words[2]) : std::nullopt;
   if (!kind || !number) {
     why = "usage: " + words[0] + " receipt|invoice NUMBER";

@@ -6,6 +6,16 @@
 
 namespace tavo_sim {
 
+const char* eDocumentKindName(std::int64_t kind) {
+  return kind == kEDocInvoice ? "invoice" : "receipt";
+}
+
+std::optional<std::int64_t> eDocumentKindNamed(const std::string& name) {
+  if (name == "receipt") return kEDocReceipt;
+  if (name == "invoice") return kEDocInvoice;
+  return std::nullopt;
+}
+
 namespace {
 
 constexpr std::size_t kKeptCertificates = 100;

@@ -18,6 +18,11 @@ namespace tavo_sim {
 constexpr std::int64_t kEDocReceipt = 1;
 constexpr std::int64_t kEDocInvoice = 2;
 
+// "receipt" or "invoice", as the control channel and the web view name
+// the two kinds; none for another name.
+const char* eDocumentKindName(std::int64_t kind);
+std::optional<std::int64_t> eDocumentKindNamed(const std::string& name);
+
 // The most characters one "!e" answer carries; a longer document is read in
 // pieces.
 constexpr std::size_t kMaxEDocPiece = 262143;

@@ -1,7 +1,8 @@
 #include "core/exchange_log.h"
 
-#include <algorithm>
 #include <map>
+
+#include "core/numbered.h"
 
 namespace tavo_sim {
 
@@ -17,19 +18,11 @@ std::uint64_t ExchangeLog::add(Exchange exchange) {
 }
 
 std::vector<Exchange> ExchangeLog::after(std::uint64_t number, std::size_t limit) const {
-  auto from = std::upper_bound(
-      entries_.begin(), entries_.end(), number,
-      [](std::uint64_t value, const Exchange& exchange) { return value < exchange.number; });
-  std::vector<Exchange> found;
-  for (; from != entries_.end() && found.size() < limit; ++from) found.push_back(*from);
-  return found;
+  return entriesAfter<Exchange, &Exchange::number>(entries_, number, limit);
 }
 
 const Exchange* ExchangeLog::find(std::uint64_t number) const {
-  if (entries_.empty() || number < entries_.front().number || number > entries_.back().number) {
-    return nullptr;
-  }
-  return &entries_[static_cast<std::size_t>(number - entries_.front().number)];
+  return findNumbered<Exchange, &Exchange::number>(entries_, number);
 }
 
 const char* exchangeResultName(Exchange::Result result) {

@@ -1,21 +1,9 @@
 #include "core/paper_roll.h"
 
-#include <algorithm>
-
 #include "core/charset.h"
+#include "core/numbered.h"
 
 namespace tavo_sim {
-
-namespace {
-
-template <typename Entry, typename Number>
-auto firstAbove(const std::deque<Entry>& entries, std::uint64_t after, Number numberOf) {
-  return std::upper_bound(
-      entries.begin(), entries.end(), after,
-      [&numberOf](std::uint64_t value, const Entry& entry) { return value < numberOf(entry); });
-}
-
-}  // namespace
 
 void PaperRoll::print(std::string_view utf8Line) {
   if (journaling_) journal_.emplace_back(utf8Line);
@@ -122,34 +110,19 @@ std::vector<std::string> PaperRoll::lastLines(std::size_t count) const {
 }
 
 std::vector<PaperLine> PaperRoll::linesAfter(std::uint64_t after, std::size_t limit) const {
-  auto from = firstAbove(kept_, after, [](const PaperLine& line) { return line.number; });
-  std::vector<PaperLine> lines;
-  for (; from != kept_.end() && lines.size() < limit; ++from) lines.push_back(*from);
-  return lines;
+  return entriesAfter<PaperLine, &PaperLine::number>(kept_, after, limit);
 }
 
 const PaperLine* PaperRoll::line(std::uint64_t number) const {
-  if (kept_.empty() || number < kept_.front().number || number > kept_.back().number) {
-    return nullptr;
-  }
-  return &kept_[static_cast<std::size_t>(number - kept_.front().number)];
+  return findNumbered<PaperLine, &PaperLine::number>(kept_, number);
 }
 
 std::vector<PaperDocument> PaperRoll::documentsAfter(std::uint64_t after, std::size_t limit) const {
-  auto from =
-      firstAbove(documents_, after, [](const PaperDocument& document) { return document.id; });
-  std::vector<PaperDocument> documents;
-  for (; from != documents_.end() && documents.size() < limit; ++from) {
-    documents.push_back(*from);
-  }
-  return documents;
+  return entriesAfter<PaperDocument, &PaperDocument::id>(documents_, after, limit);
 }
 
 const PaperDocument* PaperRoll::document(std::uint64_t id) const {
-  if (documents_.empty() || id < documents_.front().id || id > documents_.back().id) {
-    return nullptr;
-  }
-  return &documents_[static_cast<std::size_t>(id - documents_.front().id)];
+  return findNumbered<PaperDocument, &PaperDocument::id>(documents_, id);
 }
 
 }  // namespace tavo_sim

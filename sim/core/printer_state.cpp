@@ -5,6 +5,20 @@
 
 namespace tavo_sim {
 
+const char* documentKindName(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::None:
+      return "none";
+    case DocumentKind::Receipt:
+      return "receipt";
+    case DocumentKind::Invoice:
+      return "invoice";
+    case DocumentKind::NonFiscal:
+      return "non-fiscal";
+  }
+  return "none";
+}
+
 std::int64_t sumOf(const RateTotals& totals) {
   std::int64_t sum = 0;
   for (std::int64_t amount : totals) sum += amount;

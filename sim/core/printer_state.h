@@ -18,6 +18,9 @@ namespace tavo_sim {
 // receipt, report or cash movement may start until it ends.
 enum class DocumentKind { None, Receipt, Invoice, NonFiscal };
 
+// "none", "receipt", "invoice", "non-fiscal".
+const char* documentKindName(DocumentKind kind);
+
 // Gross totals per VAT rate A to G; the library sums the seven of them.
 constexpr int kRateCount = 7;
 using RateTotals = std::array<std::int64_t, kRateCount>;

@@ -117,16 +117,20 @@ void printCancellation(PaperRoll& paper, const std::vector<std::string>& lines) 
   paper.printRule('=');
 }
 
-void printDisplayText(PaperRoll& paper, const std::string& printerText) {
-  std::string text = printerTextToUtf8(printerText);
+std::vector<std::string> displayLines(const std::string& printerText) {
   std::vector<std::string> lines;
-  for (std::string& piece : splitOn(text, '\n')) {
+  for (const std::string& piece : splitOn(printerTextToUtf8(printerText), '\n')) {
     std::string cleaned;
     for (char c : piece) {
       if (static_cast<unsigned char>(c) >= 0x20) cleaned += c;
     }
     if (!cleaned.empty()) lines.push_back(cleaned);
   }
+  return lines;
+}
+
+void printDisplayText(PaperRoll& paper, const std::string& printerText) {
+  const std::vector<std::string> lines = displayLines(printerText);
   if (lines.empty()) {
     paper.printNote("[wyświetlacz] (pusty)");
     return;

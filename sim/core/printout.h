@@ -18,6 +18,9 @@ void printInvoiceHeader(PaperRoll& paper, const Frame& frame);
 void printItemLine(PaperRoll& paper, const ItemLine& line);
 void printClosing(PaperRoll& paper, DocumentKind kind, const Closing& closing, std::int64_t booked);
 void printCancellation(PaperRoll& paper, const std::vector<std::string>& lines);
+// The lines a display text shows (UTF-8, without control characters or
+// empty lines).
+std::vector<std::string> displayLines(const std::string& printerText);
 void printDisplayText(PaperRoll& paper, const std::string& printerText);
 void printInvoiceDetails(PaperRoll& paper, const std::vector<std::string>& lines);
 // Printer text lines as they are, empty ones left out.

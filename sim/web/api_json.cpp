@@ -5,6 +5,7 @@
 #include "core/answers.h"
 #include "core/charset.h"
 #include "core/graphics.h"
+#include "core/printout.h"
 #include "core/report_frames.h"
 #include "protocol/error_table.h"
 
@@ -20,20 +21,6 @@ Json perRate(const RateTotals& totals) {
     rates[std::string(1, kRateLetters[rate])] = totals[static_cast<std::size_t>(rate)];
   }
   return rates;
-}
-
-const char* documentKindName(DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::None:
-      return "none";
-    case DocumentKind::Receipt:
-      return "receipt";
-    case DocumentKind::Invoice:
-      return "invoice";
-    case DocumentKind::NonFiscal:
-      return "non-fiscal";
-  }
-  return "none";
 }
 
 std::string hexByte(unsigned char byte) {
@@ -68,20 +55,6 @@ Json extendedStatusJson(const PrinterState& state, DleReport report) {
   const std::string& hex = fields.back();
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(hex.substr(i, 2));
   return {{"answer", answer}, {"numbers", {fields[0], fields[1], fields[2]}}, {"bytes", bytes}};
-}
-
-// The display's text (printer bytes) as the lines it shows.
-Json displayJson(const std::string& printerText) {
-  Json lines = Json::array();
-  if (printerText.empty()) return {{"lines", lines}};
-  for (const std::string& piece : splitOn(printerTextToUtf8(printerText), '\n')) {
-    std::string shown;
-    for (char c : piece) {
-      if (static_cast<unsigned char>(c) >= 0x20) shown += c;
-    }
-    lines.push_back(shown);
-  }
-  return {{"lines", lines}};
 }
 
 Json openDocumentJson(const OpenDocument& document) {
@@ -230,7 +203,7 @@ Json stateJson(const SharedPrinter::View& printer) {
       {"day", dayJson(state.day)},
       {"cashDrawer", state.cashDrawer},
       {"cashier", cashierJson(state.cashier)},
-      {"display", displayJson(state.displayText)},
+      {"display", {{"lines", displayLines(state.displayText)}}},
       {"date", formatDate(today(state))},
       {"dateFromHost", !state.date.has_value()},
       {"faults", faultsJson(printer.faults, state)},
@@ -363,16 +336,6 @@ Json filesJson(const MemoryStore& memory) {
                      {"download", "/api/files/raw?name=" + encodedName(name)}});
   }
   return {{"files", files}};
-}
-
-const char* eDocumentKindName(std::int64_t kind) {
-  return kind == kEDocInvoice ? "invoice" : "receipt";
-}
-
-std::optional<std::int64_t> eDocumentKindNamed(const std::string& name) {
-  if (name == "receipt") return kEDocReceipt;
-  if (name == "invoice") return kEDocInvoice;
-  return std::nullopt;
 }
 
 Json eDocumentJson(const EDocument& document, const ElectronicState& electronic, bool withText) {

@@ -45,10 +45,6 @@ Json eDocumentsJson(const ElectronicState& electronic);
 // With its text (UTF-8) when `withText`.
 Json eDocumentJson(const EDocument& document, const ElectronicState& electronic, bool withText);
 
-// "receipt" or "invoice" for the kinds the store numbers 1 and 2.
-const char* eDocumentKindName(std::int64_t kind);
-std::optional<std::int64_t> eDocumentKindNamed(const std::string& name);
-
 // The Polish message the library gives for a printer error number, as
 // UTF-8; empty for a number it has no message for.
 std::string errorMessage(int errorNumber);

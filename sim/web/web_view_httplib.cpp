@@ -19,9 +19,11 @@ namespace tavo_sim {
 
 namespace {
 
-// Live views at once; each holds a thread of the pool while it is open.
+// Live views at once; each holds a thread of the pool while it is open,
+// and so does each connection a browser keeps open for its next request
+// (up to six a page, for the keep-alive time-out).
 constexpr int kMaxStreams = 4;
-constexpr std::size_t kThreads = 16;
+constexpr std::size_t kThreads = 32;
 // A stream that has nothing to say for this long sends a comment, which
 // also finds out that a browser has gone.
 constexpr std::chrono::milliseconds kStreamIdle{5000};

@@ -67,13 +67,17 @@ inline TwoThreadRun runSalesBesideStatusPolling(int receipts, const char* printe
   TwoThreadRun run;
   std::atomic<bool> salesDone{false};
   std::vector<std::string> statusProblems;
+  std::atomic<long> statusReads{0};
   std::thread status([&] {
     while (!salesDone.load()) {
       const std::string problem = readStatusOnce(printerName);
-      ++run.statusReads;
+      statusReads.fetch_add(1);
       if (!problem.empty() && statusProblems.size() < 20) statusProblems.push_back(problem);
     }
   });
+  // The sales begin once the status thread is asking, so that the two
+  // really overlap however the threads are scheduled.
+  while (statusReads.load() == 0) std::this_thread::yield();
   for (int n = 0; n < receipts; ++n) {
     const std::string problem = printOneReceipt(n);
     if (problem.empty()) {
@@ -84,6 +88,7 @@ inline TwoThreadRun runSalesBesideStatusPolling(int receipts, const char* printe
   }
   salesDone.store(true);
   status.join();
+  run.statusReads = statusReads.load();
   run.problems.insert(run.problems.end(), statusProblems.begin(), statusProblems.end());
   return run;
 }

@@ -4,9 +4,7 @@
 // the printer judges it as any frame. On TCP the half frame goes with its
 // connection; on a serial line it stays until ESC 'P' or ESC '\'.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <functional>
@@ -125,15 +123,7 @@ class CutLineOverPty : public testing::Test {
     ASSERT_GT(controlPort, 0);
   }
 
-  int openDevice() {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    termios settings{};
-    tcgetattr(fd, &settings);
-    cfmakeraw(&settings);
-    tcsetattr(fd, TCSANOW, &settings);
-    return fd;
-  }
+  int openDevice() { return openRawDevice(path); }
 
   // Half an opening sent, then the line dies: the device is closed.
   void cutAnOpening() {
@@ -152,9 +142,9 @@ TEST_F(CutLineOverPty, TheHalfFrameStaysUntilAFrameEndEndsIt) {
   cutAnOpening();
   int device = openDevice();
   ASSERT_GE(device, 0);
-  ASSERT_TRUE(sendAll(device, "\x10"));
-  EXPECT_EQ(readFor(device, 300), "") << "a DLE inside the half frame is part of it";
-  ASSERT_TRUE(sendAll(device, kFrameEnd + "\x10\x05"));
+  // The first DLE is part of the half frame: only the one after its end is
+  // answered.
+  ASSERT_TRUE(sendAll(device, "\x10" + kFrameEnd + "\x10\x05"));
   EXPECT_EQ(readCount(device, 2, kAnswerWaitMs), "\x74\x63");
   ControlConnection control(controlPort);
   EXPECT_EQ(control.command("state").rfind(

@@ -2,12 +2,10 @@
 // pseudo-terminal.
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -355,16 +353,7 @@ class SimOverPty : public testing::Test {
     ASSERT_GT(portFromLine(sim.readLine(5000), "control on"), 0);
   }
 
-  // Opened like a serial transport opens a port: raw, no echo.
-  int openDevice() {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    termios settings{};
-    tcgetattr(fd, &settings);
-    cfmakeraw(&settings);
-    tcsetattr(fd, TCSANOW, &settings);
-    return fd;
-  }
+  int openDevice() { return openRawDevice(path); }
 
   SimProcess sim;
   std::string path;

@@ -59,6 +59,10 @@ class SimProcess {
 // of that form.
 int portFromLine(const std::string& line, const std::string& prefix);
 
+// The pseudo-terminal's device opened as a serial transport opens a port:
+// raw, no echo. -1 when it cannot be opened.
+int openRawDevice(const std::string& path);
+
 // A connected socket to 127.0.0.1:port, or -1.
 int connectLoopback(int port);
 void closeSocket(int& fd);

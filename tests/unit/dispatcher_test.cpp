@@ -609,20 +609,26 @@ struct SilentErrorCase {
   const char* name;
   std::string answer;  // to "#n"
   int32_t code;        // stored in the record
+  int32_t result;
+  int32_t reason;
 };
 
-TEST_F(DispatcherTest, ErrorQueryWithoutAMessageKeepsTheEarlierResult) {
+// ENQ says the command was not executed and "#n" gives no message: an error
+// number the library does not know is still a refusal; without a number
+// the earlier result stands.
+TEST_F(DispatcherTest, ErrorQueryWithoutAMessage) {
   const SilentErrorCase cases[] = {
-      {"unknown code", answerFrame("1#E1122"), 1122},
-      {"code 0", answerFrame("1#E0"), 0},
-      {"no answer", "", -1},
-      {"not a number", answerFrame("1#Eabc"), 0},
-      {"empty field", answerFrame("1#E;"), -1},
+      {"unknown code", answerFrame("1#E1122"), 1122, -1, TAVO_REASON_PRINTER_ERROR},
+      {"code 0", answerFrame("1#E0"), 0, 0, TAVO_REASON_NONE},
+      {"no answer", "", -1, 0, TAVO_REASON_NONE},
+      {"not a number", answerFrame("1#Eabc"), 0, 0, TAVO_REASON_NONE},
+      {"empty field", answerFrame("1#E;"), -1, 0, TAVO_REASON_NONE},
   };
   for (const SilentErrorCase& c : cases) {
     transport->answerNextWrite("\x62");
     transport->answerNextWrite(c.answer);
-    EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_ERROR_QUERY), 0) << c.name;
+    EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_ERROR_QUERY), c.result) << c.name;
+    EXPECT_EQ(tavo_get_last_reason(nullptr), c.reason) << c.name;
     const LastError record = copyOfLastError();
     EXPECT_EQ(record.code, c.code) << c.name;
     EXPECT_EQ(record.message[0], '\0') << c.name;

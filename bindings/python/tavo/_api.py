@@ -7,6 +7,7 @@ Regenerate with: python3 bindings/generate.py
 import enum
 from ctypes import (POINTER, c_char, c_char_p, c_int8, c_int16, c_int32, c_int64,
                     c_uint8, c_uint16, c_uint32, c_uint64, c_void_p)
+from typing import Dict, Optional, Type
 
 from ._record import Record
 
@@ -324,8 +325,10 @@ class Flag(enum.IntFlag):
     # errorQuery: after a successful command, ask the printer (ENQ) whether it
     # executed it; when not, fetch its error code, translate it into the Polish
     # message of the last-error record and, when the code has a message, return
-    # the code instead of 0 or -1. A printer that answers neither ENQ nor the
-    # error query confirmed nothing: the call returns -1.
+    # the code instead of 0 or -1; an error number without a message (one this
+    # library does not know) makes the call return -1, with the number in the
+    # record. A printer that answers neither ENQ nor the error query confirmed
+    # nothing: the call returns -1.
     ERROR_QUERY = 2
     # amountCheck: start amount verification with this call (pass it with the
     # opening command of a receipt or invoice only); the closing commands then
@@ -344,80 +347,87 @@ class TextEncoding(enum.IntEnum):
     UTF8 = 2
 
 
+class Reason(enum.IntEnum):
+    """The library's own reasons (TAVO_REASON_*), from tavo_get_last_reason."""
+
+    # Nothing to report: the call did what it was asked.
+    NONE = 0
+    # tavo_init was never called: there is no device.
+    NO_DEVICE = 1
+    # No connection is open: none was opened, or its open failed.
+    NO_CONNECTION = 2
+    # The connection could not be opened: refused, timed out, no such port, or
+    # the port refused its settings; the text gives the address or port and the
+    # system's own reason.
+    CONNECT_FAILED = 3
+    # The printer or the line closed the connection.
+    CONNECTION_CLOSED = 4
+    # The request could not be sent whole (the line took none or only part).
+    SEND_FAILED = 5
+    # The printer did not answer within the answer time-out (the text gives it
+    # in milliseconds).
+    ANSWER_TIMEOUT = 6
+    # The answer stopped before its frame end: the line dropped or fell silent
+    # in the middle; nothing of it was taken (the text says how much came).
+    ANSWER_CUT = 7
+    # The answer went on beyond what any printer sends (in bytes or in time).
+    ANSWER_TOO_LONG = 8
+    # An answer without the tag or fields its query expects.
+    ANSWER_MALFORMED = 9
+    # The command code does not exist.
+    UNKNOWN_CODE = 10
+    # The code needs a record and got a null pointer.
+    NO_RECORD = 11
+    # A count beyond its array (or below 1 where a count must be positive), or a
+    # text beyond its field; the text names the field. Nothing was sent.
+    BEYOND_FIELD = 12
+    # A file is missing or not usable (a folder, a device, not a bitmap of the
+    # kind expected, too large); the text names the file and what is wrong.
+    FILE = 13
+    # The printer is not ready: offline, out of paper or in error (the text
+    # gives the DLE and ENQ bits).
+    NOT_READY = 14
+    # The printer did not execute the command: its error number and Polish
+    # message are in the last-error record (tavo_get_last_error).
+    PRINTER_ERROR = 15
+    # An argument the function cannot use: a host that is not a dotted IPv4
+    # address, a null settings record.
+    BAD_ARGUMENT = 16
+    # Amount check: booked. The printer's totals are the start totals plus the
+    # document's amount.
+    BOOKED = 20
+    # Amount check: not booked. The printer's totals are still the start totals:
+    # nothing was booked; the document may still be open (cancel it, or close it
+    # again). The only outcome after which the document may be printed again.
+    NOT_BOOKED = 21
+    # Amount check: the printer's totals moved by another amount than the
+    # document's. Something was booked: do not print it again.
+    DIFFERENT_AMOUNT = 22
+    # Amount check: unknown. The printer did not answer, was not online, or its
+    # totals could not be read whole (or the document's amount is 0, which the
+    # totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
+    # printer answers; never print the document again on this outcome.
+    OUTCOME_UNKNOWN = 23
+    # Amount check: nothing to compare with. No document was opened with
+    # TAVO_AMOUNT_CHECK since the last clearing (or TAVO_AMOUNT_CHECK was given
+    # to the check itself).
+    NOTHING_TO_VERIFY = 24
+    # A verification-state record that this library does not take: made by
+    # another version, or damaged (tavo_restore_verification).
+    STATE_REFUSED = 25
+    # The printer's totals could not be read before the document: nothing of it
+    # was sent.
+    NO_START_TOTALS = 26
+
+
 # Results of tavo_ioctrl besides a printer error code.
 OK = 0
 FAILED = -1
 # Driver version reported by tavo_drv_version: major in the upper 16 bits,
 # minor in the lower 16 bits (1.400).
 DRIVER_VERSION = 65936
-# Nothing to report: the call did what it was asked.
-REASON_NONE = 0
-# tavo_init was never called: there is no device.
-REASON_NO_DEVICE = 1
-# No connection is open: none was opened, or its open failed.
-REASON_NO_CONNECTION = 2
-# The connection could not be opened: refused, timed out, no such port, or
-# the port refused its settings; the text gives the address or port and the
-# system's own reason.
-REASON_CONNECT_FAILED = 3
-# The printer or the line closed the connection.
-REASON_CONNECTION_CLOSED = 4
-# The request could not be sent whole (the line took none or only part).
-REASON_SEND_FAILED = 5
-# The printer did not answer within the answer time-out (the text gives it
-# in milliseconds).
-REASON_ANSWER_TIMEOUT = 6
-# The answer stopped before its frame end: the line dropped or fell silent
-# in the middle; nothing of it was taken (the text says how much came).
-REASON_ANSWER_CUT = 7
-# The answer went on beyond what any printer sends (in bytes or in time).
-REASON_ANSWER_TOO_LONG = 8
-# An answer without the tag or fields its query expects.
-REASON_ANSWER_MALFORMED = 9
-# The command code does not exist.
-REASON_UNKNOWN_CODE = 10
-# The code needs a record and got a null pointer.
-REASON_NO_RECORD = 11
-# A count beyond its array (or below 1 where a count must be positive), or a
-# text beyond its field; the text names the field. Nothing was sent.
-REASON_BEYOND_FIELD = 12
-# A file is missing or not usable (a folder, a device, not a bitmap of the
-# kind expected, too large); the text names the file and what is wrong.
-REASON_FILE = 13
-# The printer is not ready: offline, out of paper or in error (the text
-# gives the DLE and ENQ bits).
-REASON_NOT_READY = 14
-# The printer did not execute the command: its error number and Polish
-# message are in the last-error record (tavo_get_last_error).
-REASON_PRINTER_ERROR = 15
-# An argument the function cannot use: a host that is not a dotted IPv4
-# address, a null settings record.
-REASON_BAD_ARGUMENT = 16
-# Amount check: booked. The printer's totals are the start totals plus the
-# document's amount.
-REASON_BOOKED = 20
-# Amount check: not booked. The printer's totals are still the start totals:
-# nothing was booked; the document may still be open (cancel it, or close it
-# again). The only outcome after which the document may be printed again.
-REASON_NOT_BOOKED = 21
-# Amount check: the printer's totals moved by another amount than the
-# document's. Something was booked: do not print it again.
-REASON_DIFFERENT_AMOUNT = 22
-# Amount check: unknown. The printer did not answer, was not online, or its
-# totals could not be read whole (or the document's amount is 0, which the
-# totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
-# printer answers; never print the document again on this outcome.
-REASON_OUTCOME_UNKNOWN = 23
-# Amount check: nothing to compare with. No document was opened with
-# TAVO_AMOUNT_CHECK since the last clearing (or TAVO_AMOUNT_CHECK was given
-# to the check itself).
-REASON_NOTHING_TO_VERIFY = 24
-# A verification-state record that this library does not take: made by
-# another version, or damaged (tavo_restore_verification).
-REASON_STATE_REFUSED = 25
-# The printer's totals could not be read before the document: nothing of it
-# was sent.
-REASON_NO_START_TOTALS = 26
+# The magic number that starts a VerificationState ("TVVS" in memory).
+VERIFICATION_MAGIC = 1398167124
 # How often codes 214 and 304 ask for the printer's totals, before the
 # document and again after its closing, before they give up with -1.
 TOTALS_ATTEMPTS = 3
@@ -2281,6 +2291,160 @@ class EdbRecord(Record):
         ("resultCode", c_int32),
     ]
 
+
+# The record each code takes, as its line in tavo.h names it; None for a
+# code that takes no record.
+RECORD_OF_CODE: Dict[Code, Optional[Type[Record]]] = {
+    Code.DLE_SEND: None,
+    Code.DLE_READ: DleStatus,
+    Code.ENQ_SEND: None,
+    Code.ENQ_READ: EnqStatus,
+    Code.ERROR_REQUEST: None,
+    Code.ERROR_READ: ErrorCodeAnswer,
+    Code.EXT_STATUS_SEND: None,
+    Code.EXT_STATUS_READ: ExtendedStatus,
+    Code.NOP: None,
+    Code.VERSION_REQUEST: None,
+    Code.VERSION_READ: PrinterVersion,
+    Code.RECEIPT_TOTALS_REQUEST: None,
+    Code.RECEIPT_TOTALS_READ: TotalsAnswer,
+    Code.PORT_INFO_REQUEST: None,
+    Code.PORT_INFO_READ: PortInfo,
+    Code.FISCAL_MEMORY_REQUEST: None,
+    Code.FISCAL_MEMORY_READ: FiscalMemoryInfo,
+    Code.INVOICE_TOTALS_REQUEST: None,
+    Code.INVOICE_TOTALS_READ: TotalsAnswer,
+    Code.INFO_REQUEST: InfoRequest,
+    Code.INFO_READ43: InfoAnswer43,
+    Code.INFO_READ53: InfoAnswer53,
+    Code.INFO_READ54: InfoAnswer54,
+    Code.INFO_READ55: InfoAnswer55,
+    Code.INFO_READ56: InfoAnswer56,
+    Code.INFO_READ57: InfoAnswer57,
+    Code.INFO_READ58: InfoAnswer58,
+    Code.INFO_READ59: InfoAnswer57,
+    Code.INFO_READ60: InfoAnswer60,
+    Code.INFO_READ61: InfoAnswer61,
+    Code.INFO_READ62: InfoAnswer62,
+    Code.INFO_READ64: InfoAnswer64,
+    Code.SERVER_REQUEST: ServerAddress,
+    Code.SERVER_READ: ServerAddress,
+    Code.USB_SET: UsbSettings,
+    Code.USB_REQUEST: None,
+    Code.USB_READ: UsbSettings,
+    Code.SERVER_SET: ServerAddress,
+    Code.C_REQUEST: None,
+    Code.C_READ: CAnswer,
+    Code.LOG_REQUEST: LogQuery,
+    Code.LOG_READ: LogQuery,
+    Code.TOTALS_SELECT: ParamRecord,
+    Code.B_SETTINGS: BSettings,
+    Code.QE_REQUEST: None,
+    Code.QE_READ: QeAnswer,
+    Code.G_REQUEST: GQuery,
+    Code.G_READ: GQuery,
+    Code.M_FRAME: None,
+    Code.B_SETTINGS_PARAM: BSettings,
+    Code.T_REQUEST: None,
+    Code.T_READ: BSettings,
+    Code.B_FRAME: ParamRecord,
+    Code.L_FRAME: ParamRecord,
+    Code.DISPLAY_SIGNAL: None,
+    Code.DISPLAY_TEXT: DisplayText,
+    Code.E_QUERY_REQUEST: EQuery,
+    Code.E_QUERY_READ: EQuery,
+    Code.DISPLAY_TEXT_CHECKSUM: DisplayText,
+    Code.GRAPHIC_START: GraphicRecord,
+    Code.GRAPHIC_UPLOAD: GraphicRecord,
+    Code.GRAPHIC_END: GraphicRecord,
+    Code.GRAPHIC_ANSWER_READ: GraphicRecord,
+    Code.GRAPHIC_FILE_CHECKSUM: GraphicRecord,
+    Code.GRAPHIC_TEXT: GraphicText,
+    Code.RAW_FRAME_SEND: RawFrameRecord,
+    Code.RAW_FRAME_READ: RawFrameRecord,
+    Code.FILE_UPLOAD: FileUploadRecord,
+    Code.FILE_UPLOAD_FRAME: FileUploadRecord,
+    Code.PROC_REQUEST: None,
+    Code.PROC_READ: ProcAnswer,
+    Code.C_PARAMS: CParamRecord,
+    Code.P_PARAMS: PParamRecord,
+    Code.P_PARAMS_UPPER: PParamRecord,
+    Code.MEMORY_READ_REQUEST: PmiRequest,
+    Code.MEMORY_READ_ANSWER: PmdAnswer,
+    Code.RECEIPT_BEGIN: ReceiptBegin,
+    Code.RECEIPT_LINE: ReceiptLine,
+    Code.RECEIPT_END: ReceiptEnd,
+    Code.RECEIPT_CANCEL: ReceiptCancel,
+    Code.NUMBERED_ITEM_LINE: NumberedItemLine,
+    Code.RECEIPT_BEGIN_ALT: ReceiptBegin,
+    Code.N_LINE: NLine,
+    Code.L_LINE: LLine,
+    Code.Y_LINE: YLine,
+    Code.ENTRY6: AmountEntry,
+    Code.ENTRY7: AmountEntry,
+    Code.ENTRY10: AmountEntry,
+    Code.ENTRY11: AmountEntry,
+    Code.B_LINE: BLine,
+    Code.Z_LINE: ZLine,
+    Code.E_LINE: ELine,
+    Code.TRANSACTION_END: TransactionEnd,
+    Code.TRANSACTION_END_EXT: TransactionEndExt,
+    Code.VERIFY_AMOUNTS: None,
+    Code.W_FRAME0: WRecord,
+    Code.W_FRAME1: WRecord,
+    Code.W_FRAME2: WRecord,
+    Code.Z_FRAME: ZRecord,
+    Code.WHOLE_RECEIPT: WholeReceipt,
+    Code.INVOICE_BEGIN: InvoiceBegin,
+    Code.INVOICE_LINE: ReceiptLine,
+    Code.INVOICE_END: InvoiceEnd,
+    Code.INVOICE_DETAILS: InvoiceDetails,
+    Code.INVOICE_RECEIPT_END: ReceiptEnd,
+    Code.INVOICE_TRANSACTION_END: TransactionEnd,
+    Code.INVOICE_BEGIN_ALT: InvoiceBegin,
+    Code.WHOLE_INVOICE: WholeInvoice,
+    Code.DAILY_REPORT: DailyReportRequest,
+    Code.PERIODIC_REPORT_BY_DATE: PeriodicReportRequest,
+    Code.PERIODIC_REPORT_BY_NUMBER: PeriodicReportRequest,
+    Code.K_REPORT: KReportRequest,
+    Code.F_REPORT: FReportRequest,
+    Code.M_REPORT: MReportRequest,
+    Code.T_REPORT: TReportRequest,
+    Code.PR_REQUEST: PrRequest,
+    Code.PMR_REQUEST: PmrRequest,
+    Code.CASH_IN: CashMoveRequest,
+    Code.CASH_OUT: CashMoveRequest,
+    Code.P_FRAME: PFrameRequest,
+    Code.Q_FRAME: PFrameRequest,
+    Code.P1_FRAME: None,
+    Code.P_ANSWER_READ: PAnswer,
+    Code.O_RANGE_BY_TEXT: ORangeRequest,
+    Code.O_RANGE_BY_NUMBER: ORangeRequest,
+    Code.O3: None,
+    Code.Z100_TEXT: ZTextRequest,
+    Code.EPARAMS_SET: EParamRecord,
+    Code.EPARAMS_REQUEST: EParamRecord,
+    Code.EPARAMS_READ: EParamRecord,
+    Code.EPARAMS_SET_NUMBERED: EParamRecord,
+    Code.CERT_SEND: CertRequest,
+    Code.EMF_SET: EmfRecord,
+    Code.EMF_REQUEST: None,
+    Code.EMF_READ: EmfRecord,
+    Code.EPNG_SET: EpngRecord,
+    Code.EPNG_REQUEST: None,
+    Code.EPNG_READ: EpngRecord,
+    Code.O10_REQUEST: OReadoutRequest,
+    Code.O11_REQUEST: OReadoutRequest,
+    Code.O12_REQUEST: None,
+    Code.O_ANSWER_READ: OReadoutAnswer,
+    Code.EDOC_REQUEST: EDocRecord,
+    Code.EDOC_READ: EDocRecord,
+    Code.EDB_REQUEST: EdbRecord,
+    Code.EDB_READ: EdbRecord,
+    Code.EDB_NUMBER: EdbRecord,
+    Code.TEXT_CP1250: None,
+    Code.TEXT_UTF8: None,
+}
 
 # The exported functions: name, result type and argument types.
 FUNCTIONS = (

@@ -1,25 +1,19 @@
 """The base of every record: texts in and out of the fixed text fields."""
 
 import ctypes
+from typing import Optional, Tuple, Union
+
+from ._charset import PRINTER_LETTERS
 
 # Texts in records are Windows-1250 unless the library was switched to UTF-8
 # with Code.TEXT_UTF8.
 TEXT_ENCODING = "cp1250"
 
-# Texts that a reader fills from a printer answer are stored as the printer
-# sent them: Windows-1250 with the 18 Polish letters at their Mazovia code
-# points. Each such byte and the letter it stands for.
-_PRINTER_LETTERS = {
-    0x98: "\u015a", 0xA0: "\u0179", 0x9E: "\u015b", 0xA6: "\u017a", 0x9C: "\u0141",
-    0x8F: "\u0104", 0xA1: "\u017b", 0x92: "\u0142", 0x86: "\u0105", 0xA7: "\u017c",
-    0x95: "\u0106", 0x90: "\u0118", 0xA5: "\u0143", 0xA3: "\u00d3", 0x8D: "\u0107",
-    0x91: "\u0119", 0xA4: "\u0144", 0xA2: "\u00f3",
-}
-
-
-def decode_printer_text(raw):
-    """A text in the printer's character set as a str."""
-    return "".join(_PRINTER_LETTERS.get(byte) or bytes([byte]).decode("cp1250", errors="replace")
+def decode_printer_text(raw: bytes) -> str:
+    """A text in the printer's character set as a str: Windows-1250 with the
+    18 Polish letters at their Mazovia code points (a byte that is neither
+    shows as U+FFFD)."""
+    return "".join(PRINTER_LETTERS.get(byte) or bytes([byte]).decode("cp1250", errors="replace")
                    for byte in raw)
 
 
@@ -28,7 +22,7 @@ class Record(ctypes.Structure):
     (``line.price = 350``); texts go through set_text and get_text, which
     encode and decode Windows-1250 and keep every text inside its field."""
 
-    def _text_field(self, name, index):
+    def _text_field(self, name: str, index: Optional[int]) -> Tuple[int, int]:
         """Address and width of one text of field name."""
         field_type = dict(self._fields_).get(name)
         if field_type is None:
@@ -47,7 +41,8 @@ class Record(ctypes.Structure):
             return address + index * row._length_, row._length_
         raise TypeError(f"{type(self).__name__}.{name} is not a text field")
 
-    def set_text(self, name, text, index=None, encoding=TEXT_ENCODING):
+    def set_text(self, name: str, text: Union[str, bytes], index: Optional[int] = None,
+                 encoding: str = TEXT_ENCODING) -> None:
         """Store text (str, encoded strictly, or bytes as they are) in field
         name (element index of an array of texts) with its terminating NUL;
         the rest of the field is cleared. Raises ValueError when it does not
@@ -61,22 +56,22 @@ class Record(ctypes.Structure):
         ctypes.memset(address, 0, width)
         ctypes.memmove(address, data, len(data))
 
-    def get_bytes(self, name, index=None):
+    def get_bytes(self, name: str, index: Optional[int] = None) -> bytes:
         """The bytes of a text field up to its first NUL (never past the field)."""
         address, width = self._text_field(name, index)
         raw = ctypes.string_at(address, width)
         return raw.split(b"\0", 1)[0]
 
-    def get_text(self, name, index=None, encoding=TEXT_ENCODING):
+    def get_text(self, name: str, index: Optional[int] = None, encoding: str = TEXT_ENCODING) -> str:
         """The text of a field, decoded; a byte the encoding lacks (texts
         from printer answers come as the printer sent them) shows as U+FFFD."""
         return self.get_bytes(name, index).decode(encoding, errors="replace")
 
-    def get_printer_text(self, name, index=None):
+    def get_printer_text(self, name: str, index: Optional[int] = None) -> str:
         """The text of a field that a reader filled from a printer answer,
         decoded from the printer's character set."""
         return decode_printer_text(self.get_bytes(name, index))
 
-    def clear(self):
+    def clear(self) -> None:
         """Set every byte of the record to zero."""
         ctypes.memset(ctypes.addressof(self), 0, ctypes.sizeof(self))

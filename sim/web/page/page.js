@@ -465,6 +465,9 @@ function wirePrinterControls() {
   }
   byId("set-date").addEventListener("click", () => post("/api/date", { date: byId("printer-date-input").value }));
   byId("host-date").addEventListener("click", () => post("/api/date", { date: "host" }));
+  byId("set-totals").addEventListener("click", () => post("/api/totals", {
+    receipt: numberIn("set-receipt-totals"), invoice: numberIn("set-invoice-totals"),
+  }));
 }
 
 function wirePage() {

@@ -4,6 +4,7 @@
 // "N passed, N failed"; exits 1 when a check failed.
 using System;
 using System.IO;
+using System.Net;
 using System.Net.Sockets;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -75,9 +76,31 @@ static unsafe class ReceiptTest
         return Native.tavo_ioctrl(Code.ReceiptBegin, ref begin, 0, flags);
     }
 
+    // The typed method of the code: the same call, checked by the compiler.
     static int Sell(ReceiptLine line)
     {
-        return Native.tavo_ioctrl(Code.ReceiptLine, ref line, 0, Flags.ErrorQuery);
+        return Commands.ReceiptLine(ref line, Flags.ErrorQuery);
+    }
+
+    static LastReason Why()
+    {
+        var why = new LastReason();
+        Native.tavo_get_last_reason(ref why);
+        return why;
+    }
+
+    static void Throws<E>(string what, Action call, string message) where E : Exception
+    {
+        try
+        {
+            call();
+            Check(what + ": nothing thrown", false);
+        }
+        catch (E error)
+        {
+            Check(what, message == null || error.Message.StartsWith(message));
+            if (message != null && !error.Message.StartsWith(message)) Console.WriteLine("  " + error.Message);
+        }
     }
 
     static int End(long total)
@@ -113,10 +136,95 @@ static unsafe class ReceiptTest
 
     static void WrongBooking()
     {
+        Control("set-totals 1000 0");
         Control("book-offset 1");
         Begin(Flags.AmountCheck);
         Sell(Item("Chleb", 350, 100000000));
         Equal("a wrong booking fails the closing", -1, End(350));
+        var why = Why();
+        Equal("its outcome", (int)Reason.DifferentAmount, why.reason);
+        Equal("the start totals", 1000L, why.startTotal);
+        Equal("the expected totals", 1350L, why.expectedTotal);
+        Equal("the totals found", 1351L, why.foundTotal);
+    }
+
+    // The state stored before the closing, the line dropped after it, and
+    // the state given back after a reconnect: verification says booked,
+    // where the library's own state (a later receipt, cancelled) has nothing
+    // left to compare.
+    static void DroppedClosing()
+    {
+        Begin(Flags.AmountCheck);
+        Sell(Item("Chleb", 350, 100000000));
+        var end = new ReceiptEnd();
+        end.total = 350;
+        var state = new VerificationState();
+        Equal("the state with its closing", 1, Native.tavo_save_verification(ref state, Code.ReceiptEnd, ref end));
+        Control("drop-after 0");
+        Equal("the closing on a dropped line", -1, Commands.ReceiptEnd(ref end, Flags.ErrorQuery));
+        Equal("its outcome", (int)Reason.OutcomeUnknown, Why().reason);
+        Native.tavo_close();
+        Native.tavo_init(0);
+        Equal("reconnected", 1, Native.tavo_open_tcpip("127.0.0.1", printerPort));
+        Equal("another receipt", 0, Begin(Flags.AmountCheck));
+        var cancel = new ReceiptCancel();
+        Equal("cancelled", 0, Commands.ReceiptCancel(ref cancel));
+        Commands.VerifyAmounts();
+        Equal("the library's own state: nothing to verify", (int)Reason.NothingToVerify, Why().reason);
+        Equal("the stored state taken", 1, Native.tavo_restore_verification(ref state));
+        Commands.VerifyAmounts();
+        var why = Why();
+        Equal("booked", (int)Reason.Booked, why.reason);
+        Equal("booked by the printer", 350L, ReceiptTotals());
+        Equal("found", 350L, why.foundTotal);
+        state.checksum ^= 1;
+        Equal("a damaged state refused", 0, Native.tavo_restore_verification(ref state));
+        Equal("its reason", (int)Reason.StateRefused, Why().reason);
+    }
+
+    static void Reasons()
+    {
+        Equal("an unknown code", -1, Native.tavo_ioctrl((Code)9999, IntPtr.Zero, 0, Flags.None));
+        var why = Why();
+        Equal("its reason", (int)Reason.UnknownCode, why.reason);
+        Equal("its code", 9999, why.code);
+        Equal("its text", "tavo_ioctrl 9999: unknown code", why.GetText());
+        Equal("a missing record", -1, Native.tavo_ioctrl(Code.ReceiptLine, IntPtr.Zero, 0, Flags.None));
+        Equal("its reason", (int)Reason.NoRecord, Why().reason);
+        Equal("DLE", 0, Commands.DleSend());
+        Equal("a call that did what it was asked", (int)Reason.None, Why().reason);
+        Native.tavo_close();
+        var listener = new TcpListener(IPAddress.Loopback, 0);
+        listener.Start();
+        int unused = ((IPEndPoint)listener.LocalEndpoint).Port;
+        listener.Stop();
+        Native.tavo_init(0);
+        Equal("a refused connect", 0, Native.tavo_open_tcpip("127.0.0.1", unused));
+        why = Why();
+        Equal("its reason", (int)Reason.ConnectFailed, why.reason);
+        Check("its text names the port: " + why.GetText(), why.GetText().Contains(unused.ToString()));
+    }
+
+    // A record that is not the code's: an exception, and nothing sent.
+    static void WrongRecords()
+    {
+        var epng = new EpngRecord();
+        var invoiceEnd = new InvoiceEnd();
+        var state = new VerificationState();
+        string printed = Control("printed");
+        Throws<ArgumentException>("an EpngRecord for code 87", () => Native.tavo_ioctrl(Code.EdocRead, ref epng, 0, Flags.None),
+                                  "code 87 (EdocRead) takes a EDocRecord, not a EpngRecord");
+        Throws<ArgumentException>("a record for a code that takes none",
+                                  () => Native.tavo_ioctrl(Code.DleSend, ref epng, 0, Flags.None),
+                                  "code 2 (DleSend) takes no record, not a EpngRecord");
+        Throws<ArgumentException>("a record for no code of tavo.h",
+                                  () => Native.tavo_ioctrl((Code)9999, ref epng, 0, Flags.None), "9999 is no code");
+        Throws<ArgumentException>("an InvoiceEnd for the receipt's closing",
+                                  () => Native.tavo_save_verification(ref state, Code.ReceiptEnd, ref invoiceEnd),
+                                  "code 202 (ReceiptEnd) takes a ReceiptEnd, not a InvoiceEnd");
+        Equal("nothing was printed", printed, Control("printed"));
+        Check("the record of code 87", Records.Of(Code.EdocRead) == typeof(EDocRecord));
+        Check("code 215 takes none", Records.Of(Code.VerifyAmounts) == null);
     }
 
     static void RefusedLine()
@@ -154,7 +262,7 @@ static unsafe class ReceiptTest
             whole->SetLines(1, Item("\u017burek", 1250, 100000000));
             whole->receiptEnd.total = 299 + 1250;
             long before = ReceiptTotals();
-            Equal("whole receipt", 0, Native.tavo_ioctrl(Code.WholeReceipt, memory, 0, 0));
+            Equal("whole receipt", 0, Commands.WholeReceipt(ref *whole));
             Equal("whole receipt booked", before + 299 + 1250, ReceiptTotals());
             Equal("an item line read back", "\u017burek", whole->GetLines(1).GetName());
         }
@@ -183,7 +291,8 @@ static unsafe class ReceiptTest
         printerPort = int.Parse(Environment.GetEnvironmentVariable("TAVO_SIM_PORT"));
         controlPort = int.Parse(Environment.GetEnvironmentVariable("TAVO_SIM_CONTROL_PORT"));
         foreach (Action test in new Action[] { Versions, VerifiedReceipt, WrongBooking, RefusedLine,
-                                               WholeReceiptInOneCall })
+                                               WholeReceiptInOneCall, DroppedClosing, Reasons,
+                                               WrongRecords })
         {
             Connect();
             test();

@@ -100,9 +100,16 @@ begin
   Result := tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, @Opening, 0, Flags);
 end;
 
+// The typed function of the code: the same call, checked by the compiler.
 function Sell(Line: TReceiptLine): Int32;
 begin
-  Result := tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, @Line, 0, TAVO_ERROR_QUERY);
+  Result := TavoReceiptLine(Line, TAVO_ERROR_QUERY);
+end;
+
+function Why: TLastReason;
+begin
+  FillChar(Result, SizeOf(Result), 0);
+  tavo_get_last_reason(@Result);
 end;
 
 function EndReceipt(Total: Int64): Int32;
@@ -145,11 +152,116 @@ begin
 end;
 
 procedure WrongBooking;
+var
+  Reason: TLastReason;
 begin
+  Control('set-totals 1000 0');
   Control('book-offset 1');
   BeginReceipt(TAVO_AMOUNT_CHECK);
   Sell(Item('Chleb', 350));
   Equal('a wrong booking fails the closing', -1, EndReceipt(350));
+  Reason := Why;
+  Equal('its outcome', TAVO_REASON_DIFFERENT_AMOUNT, Reason.reason);
+  Equal('the start totals', 1000, Reason.startTotal);
+  Equal('the expected totals', 1350, Reason.expectedTotal);
+  Equal('the totals found', 1351, Reason.foundTotal);
+end;
+
+{ The state stored before the closing, the line dropped after it, and the
+  state given back after a reconnect: verification says booked. }
+procedure DroppedClosing;
+var
+  Closing: TReceiptEnd;
+  State: TVerificationState;
+begin
+  BeginReceipt(TAVO_AMOUNT_CHECK);
+  Sell(Item('Chleb', 350));
+  FillChar(Closing, SizeOf(Closing), 0);
+  Closing.total := 350;
+  Equal('the state with its closing', 1,
+    TavoSaveVerification(State, TAVO_CODE_RECEIPT_END, @Closing, SizeOf(Closing)));
+  Control('drop-after 0');
+  Equal('the closing on a dropped line', -1, TavoReceiptEnd(Closing, TAVO_ERROR_QUERY));
+  Equal('its outcome', TAVO_REASON_OUTCOME_UNKNOWN, Why.reason);
+  tavo_close;
+  tavo_init(0);
+  Equal('reconnected', 1, tavo_open_tcpip('127.0.0.1', PrinterPort));
+  Equal('the stored state taken', 1, tavo_restore_verification(@State));
+  TavoVerifyAmounts;
+  Equal('booked', TAVO_REASON_BOOKED, Why.reason);
+  Equal('booked by the printer', 350, ReceiptTotals);
+  State.checksum := State.checksum xor 1;
+  Equal('a damaged state refused', 0, tavo_restore_verification(@State));
+  Equal('its reason', TAVO_REASON_STATE_REFUSED, Why.reason);
+end;
+
+procedure Reasons;
+var
+  Reason: TLastReason;
+begin
+  Equal('an unknown code', -1, tavo_ioctrl(9999, nil, 0, 0));
+  Reason := Why;
+  Equal('its reason', TAVO_REASON_UNKNOWN_CODE, Reason.reason);
+  Equal('its code', 9999, Reason.code);
+  Check('its text', TavoGetText(Reason.text) = 'tavo_ioctrl 9999: unknown code');
+  Equal('a missing record', -1, tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, nil, 0, 0));
+  Equal('its reason', TAVO_REASON_NO_RECORD, Why.reason);
+  Equal('DLE', 0, TavoDleSend);
+  Equal('a call that did what it was asked', TAVO_REASON_NONE, tavo_get_last_reason(nil));
+end;
+
+{ TavoIoctrl with a record that is not the code's: ETavoRecord, nothing sent. }
+procedure WrongRecords;
+var
+  Epng: TEpngRecord;
+  InvoiceEnd: TInvoiceEnd;
+  State: TVerificationState;
+  Printed: AnsiString;
+
+  function Refused(Code: Int32; Rec: Pointer; Size: Integer): Boolean;
+  begin
+    Result := False;
+    try
+      TavoIoctrl(Code, Rec, Size, 0);
+    except
+      on ETavoRecord do
+        Result := True;
+    end;
+  end;
+
+begin
+  Printed := Control('printed');
+  Check('an EpngRecord for code 87', Refused(TAVO_CODE_EDOC_READ, @Epng, SizeOf(Epng)));
+  Check('no record for code 87', Refused(TAVO_CODE_EDOC_READ, nil, 0));
+  Check('a record for a code that takes none', Refused(TAVO_CODE_DLE_SEND, @Epng, SizeOf(Epng)));
+  Check('a record for no code of tavo.h', Refused(9999, @Epng, SizeOf(Epng)));
+  Check('an InvoiceEnd for the receipt''s closing', Refused(TAVO_CODE_RECEIPT_END, @InvoiceEnd,
+    SizeOf(InvoiceEnd)));
+  try
+    TavoSaveVerification(State, TAVO_CODE_RECEIPT_END, @InvoiceEnd, SizeOf(InvoiceEnd));
+    Check('an InvoiceEnd for the state of the receipt''s closing', False);
+  except
+    on ETavoRecord do
+      Check('an InvoiceEnd for the state of the receipt''s closing', True);
+  end;
+  Check('nothing was printed', Control('printed') = Printed);
+  Equal('the size of code 87''s record', SizeOf(TEDocRecord), TavoRecordSize(TAVO_CODE_EDOC_READ));
+  Equal('code 215 takes none', 0, TavoRecordSize(TAVO_CODE_VERIFY_AMOUNTS));
+  Equal('no code', -1, TavoRecordSize(9999));
+  Equal('DLE through TavoIoctrl', 0, TavoIoctrl(TAVO_CODE_DLE_SEND, nil, 0, 0));
+end;
+
+{ Texts from printer answers: the Polish letters at their Mazovia bytes. }
+procedure PrinterTexts;
+var
+  Version: TPrinterVersion;
+  Bytes: RawByteString;
+begin
+  FillChar(Version, SizeOf(Version), 0);
+  Bytes := #$9C#$A2'd'#$A6', '#$98'wi'#$91'ta'#$E9;
+  Move(Bytes[1], Version.name[0], Length(Bytes));
+  Check('a printer text decoded', TavoGetPrinterText(Version.name) =
+    UnicodeString('Łódź, Święta') + WideChar($00E9));
 end;
 
 function SameBytes(const Text: TTavoText; const Expected: array of Byte): Boolean;
@@ -222,7 +334,11 @@ begin
   Run(VerifiedReceipt);
   Run(WrongBooking);
   Run(RefusedLine);
+  Run(DroppedClosing);
+  Run(Reasons);
+  Run(WrongRecords);
   TextsThatDoNotFit;
+  PrinterTexts;
   WriteLn(Passed, ' passed, ', Failed, ' failed');
   if Failed > 0 then
     Halt(1);

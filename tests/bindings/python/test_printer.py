@@ -7,9 +7,13 @@ run the class Serial alone: the printer is then on a pseudo-terminal
 (TAVO_SIM_SERIAL_PORT).
 """
 
+import ctypes
 import datetime
 import os
 import socket
+import subprocess
+import sys
+import tempfile
 import unittest
 
 import tavo
@@ -92,9 +96,14 @@ class Receipts(PrinterTest):
 
     def test_wrong_booking_raises_the_amount_check_error(self):
         self.control("book-offset 1")
-        with self.assertRaises(tavo.AmountCheckError) as raised:
+        with self.assertRaises(tavo.DifferentAmountError) as raised:
             self.printer.receipt(self.ITEMS)
-        self.assertEqual(raised.exception.code, 0)
+        error = raised.exception
+        self.assertEqual((error.code, error.outcome, error.reason),
+                         (0, tavo.Reason.DIFFERENT_AMOUNT, tavo.Reason.DIFFERENT_AMOUNT))
+        self.assertEqual((error.start_total, error.expected_total, error.found_total),
+                         (0, 700 + 749 + 748, 700 + 749 + 748 + 1))
+        self.assertIn("DIFFERENT_AMOUNT (22)", str(error))
         self.assertEqual(self.state()["document"], "none")  # printed and closed all the same
 
     def test_refused_line_raises_the_printers_error_and_cancels_the_receipt(self):
@@ -109,11 +118,13 @@ class Receipts(PrinterTest):
         self.assertEqual(self.state()["document"], "none")
         self.assertEqual(self.receipt_totals(), 0)
 
-    def test_refused_closing_cancels_the_receipt(self):
+    def test_refused_closing_is_not_booked_and_cancels_the_receipt(self):
         self.control("fail-next 27 $e")
-        with self.assertRaises(tavo.TavoError) as raised:
+        with self.assertRaises(tavo.NotBookedError) as raised:
             self.printer.receipt(self.ITEMS)
-        self.assertEqual((raised.exception.operation, raised.exception.code), ("RECEIPT_END", 27))
+        error = raised.exception
+        self.assertEqual((error.operation, error.code, error.outcome), ("RECEIPT_END", 27, tavo.Reason.NOT_BOOKED))
+        self.assertEqual((error.start_total, error.found_total), (0, 0))
         self.assertEqual(self.state()["document"], "none")
 
     def test_text_that_does_not_fit_sends_nothing(self):
@@ -124,6 +135,202 @@ class Receipts(PrinterTest):
             self.printer.receipt([tavo.Item("\u20ac \u0416", 100)])
         self.assertEqual(self.control("printed"), printed)
         self.assertEqual(self.state()["document"], "none")
+
+
+class Outcomes(PrinterTest):
+    """Every outcome of a verified receipt, against what the virtual printer
+    itself booked: unknown is never told as not booked, and a later verify()
+    (also in a new process, from the stored state) tells the truth."""
+
+    ITEMS = [tavo.Item("Chleb", 350), tavo.Item("Mleko", 299)]
+
+    def reconnect(self):
+        self.printer.close()
+        self.printer = tavo.Printer.tcp("127.0.0.1", self.port, answer_timeout_ms=2000)
+        self.addCleanup(self.printer.close)
+
+    def verify_in_a_new_process(self, state):
+        """What verify() says in another process given the stored state."""
+        script = ("import os, sys, tavo\n"
+                  "p = tavo.Printer.tcp('127.0.0.1', int(os.environ['TAVO_SIM_PORT']))\n"
+                  "p.restore_verification(sys.stdin.buffer.read())\n"
+                  "print(p.verify().reason.name)\n")
+        done = subprocess.run([sys.executable, "-c", script], input=state, stdout=subprocess.PIPE,
+                              check=True, timeout=60)
+        return done.stdout.decode().strip()
+
+    def test_a_line_that_drops_or_falls_silent_after_the_closing(self):
+        # (fault set once the state is stored, booked by the printer, what verify says)
+        for fault, booked, later in [("drop-after 0", True, "BOOKED"),
+                                     ("silent on", False, "NOT_BOOKED")]:
+            with self.subTest(fault=fault):
+                self.control("reset")
+                self.reconnect()
+                stored = []
+
+                def store(state):
+                    stored.append(bytes(state))
+                    self.assertEqual(self.control(fault), "ok")
+
+                with self.assertRaises(tavo.OutcomeUnknownError) as raised:
+                    self.printer.receipt(self.ITEMS, store_state=store)
+                error = raised.exception
+                self.assertNotIsInstance(error, tavo.NotBookedError)
+                self.assertEqual((error.outcome, error.reason), (tavo.Reason.OUTCOME_UNKNOWN,) * 2)
+                self.assertEqual((error.start_total, error.expected_total, error.found_total),
+                                 (0, 649, None))
+                self.assertTrue(error.reason_text)
+                self.assertEqual(self.receipt_totals(), 649 if booked else 0)
+                self.control("silent off")
+                self.reconnect()
+                self.assertEqual(self.printer.verify().reason.name, later)
+                self.assertEqual(len(stored[0]), 64)
+                self.assertEqual(self.verify_in_a_new_process(stored[0]), later)
+
+    def test_verify_after_a_booked_receipt_and_with_nothing_to_verify(self):
+        self.printer.receipt(self.ITEMS)
+        outcome = self.printer.verify()
+        self.assertEqual((outcome.reason, outcome.code), (tavo.Reason.BOOKED, tavo.Code.VERIFY_AMOUNTS))
+        self.assertEqual((outcome.start_total, outcome.expected_total, outcome.found_total), (0, 649, 649))
+        # A new process has nothing to compare with.
+        script = ("import os, tavo\n"
+                  "p = tavo.Printer.tcp('127.0.0.1', int(os.environ['TAVO_SIM_PORT']))\n"
+                  "for call in (p.verify, p.save_verification):\n"
+                  "    try:\n"
+                  "        call()\n"
+                  "    except tavo.TavoError as error:\n"
+                  "        print(error.reason.name)\n")
+        done = subprocess.run([sys.executable, "-c", script], stdout=subprocess.PIPE, check=True,
+                              timeout=60)
+        self.assertEqual(done.stdout.decode().split(), ["NOTHING_TO_VERIFY"] * 2)
+
+    def test_a_stored_state_that_is_damaged_or_cut_is_refused(self):
+        self.printer.run(tavo.Code.RECEIPT_BEGIN, tavo.ReceiptBegin(), tavo.Flag.AMOUNT_CHECK)
+        state = bytearray(self.printer.save_verification())
+        self.printer.restore_verification(state)  # whole: taken
+        state[20] ^= 1
+        with self.assertRaises(tavo.TavoError) as raised:
+            self.printer.restore_verification(state)
+        self.assertEqual(raised.exception.reason, tavo.Reason.STATE_REFUSED)
+        with self.assertRaises(ValueError):
+            self.printer.restore_verification(state[:63])
+        with self.assertRaises(TypeError):  # a closing record that is not the closing's
+            self.printer.save_verification(tavo.Code.RECEIPT_END, tavo.InvoiceEnd())
+        self.printer.cancel_receipt()
+
+
+class Reasons(PrinterTest):
+    """The library's reason reaches the caller with every failure."""
+
+    def test_a_refused_connect_names_the_address(self):
+        with socket.socket() as unused:
+            unused.bind(("127.0.0.1", 0))
+            port = unused.getsockname()[1]
+        with self.assertRaises(tavo.TavoError) as raised:
+            tavo.Printer.tcp("127.0.0.1", port, answer_timeout_ms=500)
+        error = raised.exception
+        self.assertEqual((error.result, error.reason), (0, tavo.Reason.CONNECT_FAILED))
+        self.assertIn(str(port), error.reason_text)
+        self.assertIn(error.reason_text, str(error))
+
+    def test_no_connection_unknown_code_and_missing_record(self):
+        self.printer.close()
+        with self.assertRaises(tavo.TavoError) as raised:
+            self.printer.run(tavo.Code.DLE_SEND)
+        self.assertEqual(raised.exception.reason, tavo.Reason.NO_CONNECTION)
+        self.reconnect()
+        lib = self.printer.lib
+        self.assertEqual(lib.tavo_ioctrl(9999, None, 0, 0), -1)
+        self.assertEqual(self.printer.last_reason()[:2], (tavo.Reason.UNKNOWN_CODE, 9999))
+        self.assertEqual(self.printer.ioctrl(9999), -1)  # no record: the library refuses the number
+        self.assertEqual(self.printer.last_reason().reason, tavo.Reason.UNKNOWN_CODE)
+        self.assertEqual(lib.tavo_ioctrl(tavo.Code.RECEIPT_LINE, None, 0, 0), -1)
+        self.assertEqual(self.printer.last_reason().reason, tavo.Reason.NO_RECORD)
+        self.printer.run(tavo.Code.DLE_SEND, flags=0)  # a call that did what it was asked
+        self.assertEqual(self.printer.last_reason(), (tavo.Reason.NONE, tavo.Code.DLE_SEND, "", None, None, None))
+
+    def test_a_refusal_by_the_printer(self):
+        self.printer.run(tavo.Code.RECEIPT_BEGIN, tavo.ReceiptBegin())
+        self.control("fail-next 16 ^l")
+        with self.assertRaises(tavo.TavoError) as raised:
+            self.printer.run(tavo.Code.RECEIPT_LINE, tavo.Item("Chleb", 350).record())
+        error = raised.exception
+        self.assertEqual((error.code, error.reason), (16, tavo.Reason.PRINTER_ERROR))
+        self.assertEqual(str(error), "RECEIPT_LINE refused: printer error 16: B\u0142\u0105d  nazwy towaru")
+        self.printer.cancel_receipt()
+
+    def reconnect(self):
+        self.printer = tavo.Printer.tcp("127.0.0.1", self.port, answer_timeout_ms=2000)
+        self.addCleanup(self.printer.close)
+
+
+class RecordChecks(PrinterTest):
+    """A record that is not the code's is refused before the library sees it."""
+
+    def test_the_wrong_record_after_an_e_document_request(self):
+        request = tavo.EDocRecord()
+        request.number1, request.number2, request.number3, request.number4 = 1, 1, 0, 0
+        self.printer.receipt([tavo.Item("Chleb", 350)])
+        self.assertEqual(self.printer.ioctrl(tavo.Code.EDOC_REQUEST, request), 0)
+        with self.assertRaises(TypeError) as raised:
+            self.printer.ioctrl(tavo.Code.EDOC_READ, tavo.EpngRecord())
+        self.assertEqual(str(raised.exception), "Code.EDOC_READ (87) takes a EDocRecord, not a EpngRecord")
+        answer = tavo.EDocRecord()
+        self.assertEqual(self.printer.ioctrl(tavo.Code.EDOC_READ, answer), 0)
+        self.assertIn("Chleb", answer.get_printer_text("data"))
+
+    def test_every_code_refuses_every_other_kind_of_record(self):
+        calls = []
+
+        class NoLibrary:  # nothing may reach the library
+            def __getattr__(self, name):
+                calls.append(name)
+                raise AssertionError(f"{name} was called")
+
+        printer = tavo.Printer.__new__(tavo.Printer)
+        printer.lib = NoLibrary()
+        small, large = tavo.ErrorCodeAnswer(), tavo.WholeInvoice()
+        for code, expected in tavo.RECORD_OF_CODE.items():
+            wrong = [small, large] if expected is None else \
+                [None] + [r for r in (small, large, tavo.ReceiptLine()) if not isinstance(r, expected)]
+            for record in wrong:
+                with self.subTest(code=code.name, record=type(record).__name__):
+                    with self.assertRaises(TypeError):
+                        printer.ioctrl(code, record)
+        with self.assertRaises(TypeError):
+            printer.ioctrl(9999, small)  # no code of tavo.h: no record either
+        self.assertEqual(calls, [])
+
+    def test_the_library_wants_a_record_for_every_code_whose_line_names_one(self):
+        lib = self.printer.lib
+        for code, expected in tavo.RECORD_OF_CODE.items():
+            if expected is not None:
+                with self.subTest(code=code.name):
+                    self.assertEqual(lib.tavo_ioctrl(code, None, 0, 0), -1)
+                    self.assertEqual(self.printer.last_reason().reason, tavo.Reason.NO_RECORD)
+
+
+class Package(unittest.TestCase):
+    def test_version_library_name_and_log_folder(self):
+        if "TAVO_PROJECT_VERSION" in os.environ:
+            self.assertEqual(tavo.__version__, os.environ["TAVO_PROJECT_VERSION"])
+        self.assertRegex(tavo.__version__, r"^\d+\.\d+\.\d+$")
+        if os.name != "nt":
+            self.assertEqual(tavo.default_library(), "libtavo.so.1")
+        printer = tavo.Printer()
+        with tempfile.TemporaryDirectory() as folder:
+            printer.enable_log(folder)
+            with self.assertRaises(ValueError):
+                printer.enable_log("x" * 256)
+            with tavo.Printer.tcp("127.0.0.1", int(os.environ["TAVO_SIM_PORT"])) as connected:
+                connected.enable_log(folder)  # a str, not bytes
+                self.assertEqual(connected.version(), ("TAVO SIM", "1.0.0"))
+                self.assertTrue(connected.log_message("checked"))
+            connected.disable_log()
+            logs = os.listdir(folder)
+            self.assertEqual(len(logs), 1)
+            with open(os.path.join(folder, logs[0]), "rb") as log:
+                self.assertIn(b"checked", log.read())
 
 
 class Reports(PrinterTest):

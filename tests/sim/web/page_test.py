@@ -189,6 +189,41 @@ class Page(unittest.TestCase):
         self.wait(lambda: self.text("now-dle") == "ok", "paper out switched off")
         self.assertEqual(self.till.run("status")["dle"]["paperOut"], 0)
 
+    def test_every_control_on_the_faults_panel_sets_what_the_control_channel_does(self):
+        self.open_panel("faults")
+        for field, value in [("fault-answer-delay", "20"), ("fault-delay-per-byte", "3"),
+                             ("fault-z-frames", "2"), ("fault-fail-next-error", "17"),
+                             ("fault-fail-next-mnemonic", "$l"), ("fault-drop-after", "100"),
+                             ("fault-garbage", "12"), ("fault-book-offset", "-5"),
+                             ("fault-edoc-size", "5000"), ("set-receipt-totals", "1000"),
+                             ("set-invoice-totals", "20")]:
+            self.by_id(field).clear()
+            self.by_id(field).send_keys(value)
+        self.by_id("fault-z-frames-all").click()
+        for fault in ["answer-delay", "delay-per-byte", "drop-after", "garbage", "book-offset",
+                      "edoc-size"]:
+            self.browser.find_element(By.CSS_SELECTOR, f"button[data-fault='{fault}']").click()
+        for button in ["set-z-frames", "set-fail-next", "set-totals"]:
+            self.by_id(button).click()
+        self.by_id("fault-silent").click()
+        Select(self.by_id("fault-dle")).select_by_visible_text("offline")
+        expected = ("silent=on delay-per-byte=3 answer-delay=20 z-frames=2 z-before-status=on "
+                    "dle=offline fail-next=17@$l drop-after=100 garbage=12 book-offset=-5")
+        simweb.wait_for(lambda: self.sim.control("faults") == expected, "the faults set")
+        self.assertEqual(self.sim.control("edocs").split()[-1], "next-size=5000")
+        self.assertEqual(self.sim.control("totals"), "receipt=1000 invoice=20")
+        self.wait(lambda: self.text("now-fail-next") == "17 on $l", "the faults shown")
+
+        for fault in ["fail-next", "drop-after", "edoc-size"]:
+            self.browser.find_element(By.CSS_SELECTOR, f"button[data-fault-off='{fault}']").click()
+        simweb.wait_for(lambda: "fail-next=off drop-after=off" in self.sim.control("faults"),
+                        "fail-next and drop-after off")
+        simweb.wait_for(lambda: self.sim.control("edocs").endswith("next-size=off"),
+                        "the e-document size off")
+        self.browser.find_element(By.CSS_SELECTOR, "button[data-reset='faults']").click()
+        simweb.wait_for(lambda: self.sim.control("faults").startswith("silent=off delay-per-byte=0"),
+                        "the faults reset")
+
     def test_a_fault_the_page_cannot_set_is_shown_and_nothing_changes(self):
         self.open_panel("faults")
         field = self.by_id("fault-garbage")
