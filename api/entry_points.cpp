@@ -11,6 +11,7 @@
 #include "device/device.h"
 #include "protocol/bounded_text.h"
 #include "tavo.h"
+#include "transport/dotted_quad.h"
 #include "transport/rs232_comm.h"
 #include "transport/socket_api.h"
 #include "transport/tcpip_comm.h"
@@ -67,7 +68,15 @@ int32_t openSerial(const SerialSettings& settings) {
 
 int32_t openTcp(const TcpSettings& settings) {
   if (!theDevice) return noDevice(0);
-  return openTransport<TCPIPComm>(*theDevice, settings);
+  const int32_t opened = openTransport<TCPIPComm>(*theDevice, settings);
+  // A host that is no address was never tried: the caller's argument is wrong.
+  const std::string host = boundedText(settings.host, sizeof settings.host);
+  uint8_t octets[4];
+  if (opened == 0 && !net::parseDottedQuad(host.c_str(), octets)) {
+    decideReason(TAVO_REASON_BAD_ARGUMENT,
+                 "host \"" + host + "\" is not a dotted IPv4 address (such as 192.168.1.50)");
+  }
+  return opened;
 }
 
 const CallReport kPlainCall{};

@@ -52,7 +52,5 @@ if(TARGET tavo-cli)
                 DEPENDS ${commands} OPTIONS --include=${commands})
 endif()
 if(TARGET tavo-sim)
-  # tavo-sim has no --version; it is the project's.
-  tavo_man_page(tavo-sim tavo-sim "a virtual fiscal printer for development and tests"
-                OPTIONS --version-string=${PROJECT_VERSION})
+  tavo_man_page(tavo-sim tavo-sim "a virtual fiscal printer for development and tests")
 endif()

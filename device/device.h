@@ -9,6 +9,17 @@
 
 namespace tavo {
 
+// How the last answer read came to its end: a reader takes the fields of a
+// whole answer only.
+enum class AnswerEnd : int32_t {
+  notRead,  // no answer was read on this device yet, or there is no transport
+  whole,    // up to its frame end
+  silent,   // nothing came within the answer time-out
+  closed,   // the connection closed before anything came
+  cut,      // bytes came, then the time-out ran out or the connection closed
+  tooLong,  // it went on beyond any printer's answer, in bytes or in time
+};
+
 class BaseFDev {
  public:
   virtual ~BaseFDev() = default;
@@ -43,6 +54,7 @@ class OnlineFDev : public BaseFDev {
   std::string requestBuffer;
   std::string answerBuffer;
   int32_t answerPos = 0;
+  AnswerEnd answerEnd = AnswerEnd::notRead;
   int32_t logEnabled = 0;
   std::string logFolder;
   int32_t answerTimeoutMs = kDefaultAnswerTimeoutMs;

@@ -36,6 +36,21 @@
  *     Clear a record before a read command: readers write only the fields the
  *     answer carries.
  *
+ * Answers: a reader takes a printer's answer only whole, up to its frame end.
+ * An answer cut short (the line closed, or stayed silent for the answer
+ * time-out, in the middle of it) fails the read with TAVO_REASON_ANSWER_CUT
+ * and leaves the record as it was - also for the readers that otherwise
+ * always return 0, which then return -1; codes 9 and 27 alone keep the
+ * fields that came whole (see TotalsAnswer). An answer that goes on beyond
+ * any printer's fails with TAVO_REASON_ANSWER_TOO_LONG: beyond 1 MiB, or
+ * still coming, counted from its first byte, after twice the time its bytes
+ * need on the line (at its baud rate; a TCP connection counts as 9600 baud)
+ * plus 60 answer time-outs - about 5 minutes for an answer that brings a
+ * byte a second with the default time-out. A frame the printer sends before
+ * its answer is skipped when, and only when, its tag is "#Z" (ESC 'P', any
+ * numeric parameters, then "#Z"): a "#Z" inside a text, such as an item
+ * named "Kabel #Z-1" in an e-document, is read as part of the text.
+ *
  * Threads: there is one device per process, and the device and the
  * last-error record are shared by the whole process (each thread has its
  * own last reason, tavo_get_last_reason). Every function
@@ -130,14 +145,17 @@ typedef struct SerialSettings {
   int32_t flowControl;    /* bit 0 hardware handshake, bit 1 Xon/Xoff, bit 0 wins; 0 none (0) */
   int32_t threaded; /* exactly 1: threaded serial transport (reader and writer threads); else direct
                        (caller's value) */
-  int32_t answerTimeoutMs; /* how long an answer may take, ms (5000) */
+  int32_t answerTimeoutMs; /* how long the printer may stay silent before and within an answer, ms
+                              (5000); 0 or less: 5000 */
 } SerialSettings;
 
 /* Argument of tavo_open_tcpip_ex (136 bytes). */
 typedef struct TcpSettings {
-  char host[128];          /* printer's IPv4 address, dotted decimal; no name lookup is done */
-  int32_t port;            /* TCP port; the low 16 bits are used */
-  int32_t answerTimeoutMs; /* how long an answer may take, ms (tavo_open_tcpip: 5000) */
+  char host[128]; /* printer's IPv4 address: four numbers 0 to 255 joined by dots, without leading
+                     zeros or blanks ("192.168.1.50"; not "127.1"); no name lookup is done */
+  int32_t port;   /* TCP port; the low 16 bits are used */
+  int32_t answerTimeoutMs; /* how long the printer may stay silent before and within an answer, ms
+                              (tavo_open_tcpip: 5000); 0 or less: 5000 */
 } TcpSettings;
 
 /* Filled by tavo_drv_version (204 bytes). */
@@ -307,9 +325,9 @@ typedef struct LastReason {
                             booked; -1 for other reasons */
   int64_t foundTotal;    /* amount check outcomes: what the printer's totals showed; -1 when they
                             could not be read, and for other reasons */
-  char text[224]; /* English, with the particulars (the address, the time-out, the field, the
-                     file); the same text as the line the communication log gets; empty for
-                     TAVO_REASON_NONE */
+  char text[224];        /* English, with the particulars (the address, the time-out, the field, the
+                            file); the same text as the line the communication log gets; empty for
+                            TAVO_REASON_NONE */
 } LastReason;
 
 /* What the amount check of a document compares (64 bytes): taken out of the
@@ -384,7 +402,9 @@ TAVO_API int32_t TAVO_CALL tavo_open_serial_ex(const SerialSettings* settings);
 
 /* tavo_open_tcpip - connect over TCP/IP.
  *   host     the printer's IPv4 address in dotted-decimal form (at most 127
- *            characters); host names are not looked up and fail.
+ *            characters), exactly as TcpSettings.host says; host names and
+ *            other forms are not looked up and fail with reason
+ *            TAVO_REASON_BAD_ARGUMENT, on every system alike.
  *   port     TCP port.
  *   Returns  1 connected, 0 not. Answer time-out 5000 ms. The connection is
  *   attached even when it failed, until tavo_close or the next tavo_init.
@@ -469,8 +489,11 @@ TAVO_API int32_t TAVO_CALL tavo_get_last_error(LastError* record);
  *   of the amount check whatever they return: TAVO_REASON_BOOKED,
  *   _NOT_BOOKED, _DIFFERENT_AMOUNT or _OUTCOME_UNKNOWN, with the totals.
  *   A few calls report a reason although their result is success:
- *   tavo_prn_version when the printer did not answer, and the readers
- *   that always return 0 (see their codes) when no answer came.
+ *   tavo_prn_version when the printer did not answer, the readers that
+ *   always return 0 (see their codes) when no answer came or it lacked its
+ *   tag, and TAVO_CODE_DLE_READ and _ENQ_READ when bytes came but no
+ *   status byte (the record then keeps what it held). An answer cut short
+ *   is never a success (see "Answers" above).
  *   Device:  not needed; nothing is sent. Threads: each thread has a
  *            reason of its own, that of its own most recent call (another
  *            thread's calls do not change it), while the last-error record
@@ -566,7 +589,12 @@ TAVO_API int32_t TAVO_CALL tavo_auto_test(void);
 #define TAVO_CODE_INVOICE_TOTALS_READ 27 /* "#X" answer; TotalsAnswer */
 
 /* Counters and totals (112 bytes), codes 9 and 27. Fields missing from a
-   short answer are -1 (numbers) or empty (text). */
+   short answer are -1 (numbers) or empty (text). An answer cut short fails
+   the read (-1, TAVO_REASON_ANSWER_CUT, whose text says how many fields
+   came), but keeps as far as it came: the fields that came whole are
+   filled, the field the line stopped in and every later one are -1 and
+   uniqueNumber empty, so that no number cut in half is taken for a value.
+   A cut before the first field ended leaves the record as it was. */
 typedef struct TotalsAnswer {
   int32_t number1;       /* answer field 1 */
   int32_t number2;       /* answer field 2 */
@@ -904,10 +932,14 @@ typedef struct EQuery {
    GRAPHIC_END, each with the same GraphicRecord. GRAPHIC_UPLOAD reads at most
    the first 32768 bytes of the file and returns -1 with nothing sent when
    they are no such bitmap (palette ignored: a 0 bit is a dot), when the
-   picture exceeds 32764 bytes of rows, or when the path is no plain file;
-   also -1 when a piece cannot be written. GRAPHIC_FILE_CHECKSUM gives the
-   four digits the printer's "^f" answer carries for the same picture
-   (pictures of at most 12290 bytes of rows; "ffff" and -1 otherwise). */
+   picture exceeds 32764 bytes of rows, when it has no pixel (a width or a
+   height of 0, or no pixel data in the bytes read), or when the path is no
+   plain file; also -1 when a piece cannot be written. GRAPHIC_FILE_CHECKSUM
+   gives the four digits the printer's "^f" answer carries for the same
+   picture (pictures of at most 12290 bytes of rows; "ffff" and -1
+   otherwise). A file that cannot be used fails with TAVO_REASON_FILE, whose
+   text names the path and what is wrong (no such file, a folder, not a
+   plain file, not a one-bit uncompressed bitmap, too large, ...). */
 /** Start a graphic upload: the start frame for the graphic's identifier. */
 #define TAVO_CODE_GRAPHIC_START 33 /* "^F" start frame; GraphicRecord */
 /** Upload a one-bit Windows bitmap from the caller's disk as the graphic. */
@@ -941,8 +973,9 @@ typedef struct GraphicText {
 /* FILE_UPLOAD sends the file's bytes as they are, 1024 at a time, and asks
    the printer (ENQ) after each piece whether it executed it: 0 when all
    were, -1 at the first that was not (the pieces before it stay with the
-   printer), -1 with nothing sent when the path is no plain file; an empty
-   file sends nothing and returns 0. */
+   printer), -1 with nothing sent when the path is no plain file (reason
+   TAVO_REASON_FILE with the path and what is wrong); an empty file sends
+   nothing and returns 0. */
 /** Send a command text of the caller's own, for commands the library lacks (answer: code 29). */
 #define TAVO_CODE_RAW_FRAME_SEND 28 /* caller's own frame content; RawFrameRecord */
 /** Read the answer to a raw frame as text. */
@@ -1336,7 +1369,8 @@ typedef struct ZRecord {
    closing, each time waiting up to the answer time-out (5000 ms by default);
    a printer that never answers fails the call with -1 (before the receipt:
    nothing is printed).
-   Refused with -1 before anything is sent: a count above its limit below;
+   Refused with -1 before anything is sent (reason TAVO_REASON_BEYOND_FIELD,
+   naming the field): a count above its limit below, or a negative count;
    with closingKind 2 in the full form (listMode not 3), an entry among the
    first 32 of either list whose entryNumber is outside -99..999 or whose
    quantity text, when used, is longer than 15 characters (they would not fit
@@ -1345,10 +1379,10 @@ typedef struct ZRecord {
 typedef struct WholeReceipt {
   int32_t closingKind;  /* 0 receiptEnd ("$e"), 1 transactionEnd ("$x"), 2 transactionEndExt ("$y");
                            other: no closing, fails */
-  int32_t entryCountA;  /* used elements of entriesA, at most 100 (more: refused) */
-  int32_t entryCountB;  /* used elements of entriesB, at most 100 (more: refused) */
-  int32_t lineCount;    /* used elements of lines, at most 200 (more: refused) */
-  int32_t wRecordCount; /* used elements of wRecords, at most 200 (more: refused, whatever
+  int32_t entryCountA;  /* used elements of entriesA, 0 to 100 (else refused) */
+  int32_t entryCountB;  /* used elements of entriesB, 0 to 100 (else refused) */
+  int32_t lineCount;    /* used elements of lines, 0 to 200 (else refused) */
+  int32_t wRecordCount; /* used elements of wRecords, 0 to 200 (else refused, whatever
                            closingKind) */
   int32_t yLineAfter;   /* yLine is sent after item line number yLineAfter (from 1); 0: none */
   ReceiptBegin header;  /* opening */
@@ -1460,9 +1494,9 @@ typedef struct InvoiceDetails {
 typedef struct WholeInvoice {
   int32_t closingKind; /* 0 close with invoiceEnd; 1 send details, close with receiptEnd, then the
                           status check; other: no closing, fails */
-  int32_t
-      lineCount; /* used elements of lines, at most 200 (more: refused before anything is sent) */
-  InvoiceBegin header;    /* opening */
+  int32_t lineCount;   /* used elements of lines, 0 to 200 (more, or a negative count: refused
+                          before anything is sent) */
+  InvoiceBegin header; /* opening */
   ReceiptLine lines[200]; /* item lines */
   InvoiceEnd invoiceEnd; /* closing for kind 0; its total is the expected increase for both kinds */
   ReceiptEnd receiptEnd; /* closing for kind 1 */
@@ -1552,7 +1586,8 @@ typedef struct FReportRequest {
 /* "#m" report with three lists (3024 bytes), code 111. The counts are sent
    as they are; at most 32 A, 32 B and 16 C entries are read, and every C
    entry beyond the sixteenth is sent as an empty number. A cCount above
-   1024 is refused: nothing is sent and the call fails. */
+   1024, and a negative aCount, bCount or cCount, is refused: nothing is sent
+   and the call fails (reason TAVO_REASON_BEYOND_FIELD, naming the count). */
 typedef struct MReportRequest {
   int32_t aCount;       /* entries in list A (a text and two amounts each) */
   int32_t bCount;       /* entries in list B (a text each) */

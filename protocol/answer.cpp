@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <limits>
+#include <string>
 
 #include "protocol/frame.h"
 
@@ -12,6 +13,11 @@ namespace {
 size_t position(const OnlineFDev& device) { return static_cast<size_t>(device.answerPos); }
 
 bool isFieldEnd(char byte) { return byte == ';' || byte == '/' || byte == '\r'; }
+
+// The numeric parameters that stand between a frame's start and its tag.
+bool isParameterByte(char byte) {
+  return (byte >= '0' && byte <= '9') || byte == ';' || byte == '-';
+}
 
 // ESC only ever starts the frame end, so the last field of an answer stops
 // there too: its text does not carry the ESC '\\' along, and every field
@@ -52,13 +58,28 @@ int64_t parseSaturated(const std::string& field, int64_t lowest, int64_t highest
 
 }  // namespace
 
+bool isZFrame(const OnlineFDev& device) {
+  const std::string& answer = device.answerBuffer;
+  const char frameStart[] = {static_cast<char>(kEsc), static_cast<char>(kFrameStart), 0};
+  const size_t start = findInAnswer(device, frameStart);
+  if (start == std::string::npos) return false;
+  size_t tag = start + 2;
+  while (tag < answer.size() && isParameterByte(answer[tag])) ++tag;
+  return answer.compare(tag, 2, "#Z") == 0;
+}
+
 bool skipZFrames(OnlineFDev& device) {
-  for (size_t skipped = 0; findInAnswer(device, "#Z") != std::string::npos; ++skipped) {
-    if (skipped == kMaxSkippedZFrames) return false;
+  for (size_t skipped = 0; device.answerEnd == AnswerEnd::whole && isZFrame(device); ++skipped) {
+    if (skipped == kMaxSkippedZFrames) {
+      noteReason(device, TAVO_REASON_ANSWER_TOO_LONG,
+                 "the printer sent " + std::to_string(kMaxSkippedZFrames) +
+                     " \"#Z\" frames and no answer; given up");
+      return false;
+    }
     const std::string* next = readAnswer(device);
     if (next == nullptr || next->empty()) return false;
   }
-  return true;
+  return device.answerEnd == AnswerEnd::whole;
 }
 
 bool readAnswerSkippingZ(OnlineFDev& device) {
@@ -70,9 +91,27 @@ bool readAnswerSkippingZ(OnlineFDev& device) {
 bool readTaggedAnswer(OnlineFDev& device, const char* tag) {
   if (!readAnswerSkippingZ(device)) return false;
   const size_t found = findInAnswer(device, tag);
-  if (found == std::string::npos) return false;
+  if (found == std::string::npos) {
+    noteMissingTag(device, tag);
+    return false;
+  }
   device.answerPos = static_cast<int32_t>(found + std::char_traits<char>::length(tag));
   return true;
+}
+
+void noteMissingTag(OnlineFDev& device, const char* tag) {
+  noteReason(device, TAVO_REASON_ANSWER_MALFORMED,
+             std::string("an answer without its tag \"") + tag + "\"");
+}
+
+bool answerCameBroken(const OnlineFDev& device) {
+  return device.answerEnd == AnswerEnd::cut || device.answerEnd == AnswerEnd::tooLong;
+}
+
+int32_t resultOfAnAlwaysSucceedingReader(OnlineFDev& device) {
+  if (answerCameBroken(device)) return -1;
+  device.noted.standsOnSuccess = !device.noted.empty();
+  return 0;
 }
 
 size_t findInAnswer(const OnlineFDev& device, const char* text) {

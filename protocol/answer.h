@@ -13,15 +13,33 @@ namespace tavo {
 // else is broken, and a query gives up on it after this many.
 constexpr size_t kMaxSkippedZFrames = 1000;
 
+// Whether the answer is a frame tagged "#Z": the first frame start ESC 'P'
+// at or after answerPos is followed by its numeric parameters, if any, and
+// "#Z" ("ESC P 1#Z ... ESC \"). A "#Z" anywhere else, such as in the free
+// text of an e-document, does not make a "#Z" frame.
+bool isZFrame(const OnlineFDev& device);
 // Reads an answer, skipping whole frames tagged "#Z", and leaves answerPos
-// just after `tag`. False when no answer came or the tag is missing.
+// just after `tag`. False when no whole answer came (nothing, cut short,
+// too long: device.answerEnd says which) or the tag is missing (noted as a
+// malformed answer).
 bool readTaggedAnswer(OnlineFDev& device, const char* tag);
-// Reads on past every answer that carries "#Z" at or after answerPos; false
-// when the printer then stays silent or sends nothing but "#Z" frames.
+// Reads on past every whole "#Z" frame; true when a whole answer that is
+// none stands in the buffer, false when the printer then stays silent, the
+// next answer is not whole, or it sends nothing but "#Z" frames.
 bool skipZFrames(OnlineFDev& device);
 // Like readTaggedAnswer, but an answer without the tag is kept and parsed
-// from where answerPos stands. False only when no answer came.
+// from where answerPos stands. False when no whole answer came.
 bool readAnswerSkippingZ(OnlineFDev& device);
+// Notes an answer that lacks its tag as the call's reason.
+void noteMissingTag(OnlineFDev& device, const char* tag);
+// Whether bytes came that make no whole answer: cut short or too long.
+bool answerCameBroken(const OnlineFDev& device);
+// The result of a reader that by design returns 0 whether or not it found
+// its answer, once it found none it could take: -1 when an answer came but
+// not whole (half an answer is never reported as success), else 0, and
+// the reason noted (no answer, an answer without its tag) stands on that
+// success for the caller.
+int32_t resultOfAnAlwaysSucceedingReader(OnlineFDev& device);
 
 // Offset of `text` at or after answerPos; npos when absent.
 size_t findInAnswer(const OnlineFDev& device, const char* text);

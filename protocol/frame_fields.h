@@ -23,6 +23,17 @@ constexpr char kSeparator = ';';
 // sent for it.
 constexpr size_t kMaxQuantityText = 10;
 
+// Why a caller's count of entries cannot be used, for the reason of the
+// command that refuses it: "lineCount 201 beyond its 200 entries" above
+// the array, "lineCount -1 below 0" for a negative count; empty when the
+// count names entries the array holds.
+inline std::string countOutsideItsArray(const char* name, int32_t count, int32_t room) {
+  if (count < 0) return std::string(name) + " " + std::to_string(count) + " below 0";
+  if (count <= room) return std::string();
+  return std::string(name) + " " + std::to_string(count) + " beyond its " + std::to_string(room) +
+         " entries";
+}
+
 // How many of an array's `capacity` elements a caller's count selects: none
 // for a count of 0 or less, never more than the array holds, so a count
 // that is too large can never make a frame read past the record.

@@ -22,7 +22,17 @@ int32_t readErrorCode(OnlineFDev& device, ErrorCodeAnswer& record) {
 
 int32_t readErrorIntoLastError(OnlineFDev& device, LastError& lastError) {
   const std::string* answer = readAnswer(device);
-  if (answer == nullptr || !skipZFrames(device)) return 0;
+  if (answer == nullptr) return 0;
+  // Silence is an answer that holds no number; half an answer holds none
+  // to trust either, and must not leave an earlier error's in the record.
+  const bool silent = answer->empty() && !answerCameBroken(device);
+  if (!silent && !skipZFrames(device)) {
+    if (answerCameBroken(device)) {
+      lastError.code = -1;
+      translateError(lastError);
+    }
+    return 0;
+  }
   const size_t tag = findInAnswer(device, "#E");
   if (tag != std::string::npos) device.answerPos = static_cast<int32_t>(tag + 2);
   lastError.code = nextInt(device);

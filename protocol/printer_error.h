@@ -11,7 +11,9 @@ namespace tavo {
 int32_t sendErrorQuery(OnlineFDev& device);
 int32_t readErrorCode(OnlineFDev& device, ErrorCodeAnswer& record);
 // Also takes an answer without the "#E" tag; stores -1 when the answer held
-// no number. 0 only without a transport.
+// no number, silence included. 0 without a transport, when "#Z" frames
+// came and then no answer (the record kept), and for an answer cut short
+// or too long (-1 stored, with no message: half a number is none).
 int32_t readErrorIntoLastError(OnlineFDev& device, LastError& lastError);
 void translateError(LastError& lastError);
 

@@ -30,13 +30,15 @@ constexpr ByteRange kEnqRange{0x60, 0x6F};
 
 // Reads the answer to DLE or ENQ. A printer still busy sending a frame sends
 // the rest of that frame first; it is read and skipped, then the status
-// byte that follows it. 0 when nothing arrived at all.
+// byte that follows it. 0 when nothing arrived at all. A frame cut short
+// ends the wait: the time-out ran out or the line closed within it, so no
+// status byte follows.
 int32_t readStatusByte(OnlineFDev& device, ByteRange range, uint8_t& status, bool& inRange) {
   uint8_t byte = 0;
   if (readByte(device, byte) == 0) return 0;
   inRange = range.holds(byte);
   const std::string* frame = inRange ? nullptr : readAnswer(device);
-  while (!inRange && frame != nullptr) {
+  while (!inRange && frame != nullptr && !answerCameBroken(device)) {
     if (findInAnswer(device, "P") == std::string::npos) break;
     if (readByte(device, byte) == 1 && range.holds(byte)) {
       inRange = true;
@@ -78,6 +80,13 @@ uint32_t nextHexByte(OnlineFDev& device, uint32_t previous) {
   return low < 0 ? static_cast<uint32_t>(high) : static_cast<uint32_t>(high * 16 + low);
 }
 
+// A read that took bytes but no status byte still succeeds, with the
+// record as it was; why no status byte came (a frame before it cut short,
+// silence after it) stands as the call's reason.
+void noteWhenNoStatusByte(OnlineFDev& device, bool inRange) {
+  if (!inRange && !device.noted.empty()) device.noted.standsOnSuccess = true;
+}
+
 int32_t logAndFail(OnlineFDev& device, const char* text) {
   logMessage(device, text);
   return -1;
@@ -95,6 +104,7 @@ int32_t readDle(OnlineFDev& device, DleStatus& record) {
   uint8_t status = 0;
   bool inRange = false;
   if (readStatusByte(device, kDleRange, status, inRange) == 0) return 0;
+  noteWhenNoStatusByte(device, inRange);
   if (inRange) {
     record.IsOnline = bit(status, 2);
     record.isPaperOut = bit(status, 1);
@@ -108,6 +118,7 @@ int32_t readEnq(OnlineFDev& device, EnqStatus& record) {
   uint8_t status = 0;
   bool inRange = false;
   if (readStatusByte(device, kEnqRange, status, inRange) == 0) return 0;
+  noteWhenNoStatusByte(device, inRange);
   if (inRange) {
     record.bit3 = bit(status, 3);
     record.lastCommandOK = bit(status, 2);

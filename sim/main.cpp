@@ -18,6 +18,7 @@
 #include "core/process.h"
 #include "core/server.h"
 #include "core/shared_printer.h"
+#include "tavo_version.h"
 #include "web/web_view.h"
 
 namespace {
@@ -63,6 +64,7 @@ void printHelp() {
       "  --paper FILE          write the paper roll to FILE (- for standard output)\n"
       "  --verbose             trace every frame and answer on standard error\n"
       "  --help                show this text\n"
+      "  --version             print the version and exit\n"
       "\n"
       "Faults (the same as the control commands of the same name):\n"
       "  --silent              read everything, answer nothing, do nothing\n"
@@ -148,12 +150,16 @@ bool takeValueOption(const std::string& option, const char* value, Options& opti
 }
 
 // Returns false (after saying why) when the command line is wrong; exits
-// for --help.
+// for --help and --version.
 bool parseOptions(int argc, char** argv, Options& options) {
   for (int at = 1; at < argc; ++at) {
     const std::string option = argv[at];
     if (option == "--help" || option == "-h") {
       printHelp();
+      std::exit(0);
+    }
+    if (option == "--version") {
+      std::printf("tavo-sim %s\n", TAVO_VERSION_STRING);
       std::exit(0);
     }
     if (option == "--pty") {

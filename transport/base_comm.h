@@ -61,6 +61,10 @@ class BaseComm {
   // hostname:... error 111: Connection refused"); empty after a good open.
   const std::string& openFailure() const { return openFailure_; }
 
+  // The line's speed in bits per second as the caller set it; 0 for a
+  // channel that has none of its own (TCP).
+  int32_t lineBaudRate() const { return lineBaudRate_; }
+
  protected:
   // Writes the line that says why an open failed and keeps it for the caller.
   void noteOpenFailure(const std::string& line) {
@@ -84,6 +88,7 @@ class BaseComm {
 
   InputBuffer input;
   std::string openFailure_;
+  int32_t lineBaudRate_ = 0;
 };
 
 }  // namespace tavo

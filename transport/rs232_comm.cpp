@@ -14,6 +14,7 @@ RS232Comm::~RS232Comm() {
 int32_t RS232Comm::open(const SerialSettings& settings) {
   logMessageLine("Open port");
   const std::string name = serial::portNameOf(settings);
+  lineBaudRate_ = settings.baudRate;
   if (!port_.open(name)) {
     logMessageLine("Port open ERROR");
     noteOpenFailure(serial::refusalLine("Open", name, port_.lastError()));

@@ -57,6 +57,8 @@ std::string portNameOf(const SerialSettings& settings) {
   return boundedText(settings.portName, sizeof settings.portName);
 }
 
+std::string windowsDevicePathOf(const std::string& portName) { return "\\\\.\\" + portName; }
+
 SerialPort::~SerialPort() {
   if (isOpen()) close();
 }

@@ -49,6 +49,10 @@ PortTimeouts portTimeoutsOf(const SerialSettings& settings);
 
 // Name the parameter line shows and the system opens, cut at the field.
 std::string portNameOf(const SerialSettings& settings);
+// The path under which Windows opens the port named `portName`:
+// "\\.\COM15". The bare name reaches only COM1 to COM9 on Windows (Wine
+// takes both forms, so only a check of the path itself tells).
+std::string windowsDevicePathOf(const std::string& portName);
 
 class SerialPort {
  public:

@@ -18,7 +18,8 @@ SocketHandle createTcpSocket();
 // What connectTo reports for a host text that is no dotted IPv4 address.
 constexpr long kNotAnAddress = -1;
 
-// Connects to a dotted-decimal IPv4 address; no name lookup. Gives up after
+// Connects to a dotted-decimal IPv4 address (parseDottedQuad's strict
+// form); no name lookup. Gives up after
 // `timeoutMs` instead of the system's much longer default. 0 when connected;
 // otherwise why not: the socket library's error code (its time-out code
 // when the time ran out) or kNotAnAddress.

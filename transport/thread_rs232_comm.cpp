@@ -18,6 +18,7 @@ int32_t ThreadRS232Comm::open(const SerialSettings& settings) {
   stop_.store(0);
   logMessageLine("Open port");
   const std::string name = serial::portNameOf(settings);
+  lineBaudRate_ = settings.baudRate;
   if (!port_.open(name, serial::SerialPort::Use::readerAndWriterThreads)) {
     logMessageLine("Port Open ERROR");
     noteOpenFailure(serial::refusalLine("Open", name, port_.lastError()));

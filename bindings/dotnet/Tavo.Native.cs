@@ -514,7 +514,7 @@ namespace Tavo
         public int flowControl;
         /// <summary>exactly 1: threaded serial transport (reader and writer threads); else direct (caller's value)</summary>
         public int threaded;
-        /// <summary>how long an answer may take, ms (5000)</summary>
+        /// <summary>how long the printer may stay silent before and within an answer, ms (5000); 0 or less: 5000</summary>
         public int answerTimeoutMs;
 
         /// <summary>The text of portName, decoded from Windows-1250.</summary>
@@ -536,11 +536,17 @@ namespace Tavo
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 136)]
     public unsafe struct TcpSettings
     {
-        /// <summary>printer's IPv4 address, dotted decimal; no name lookup is done</summary>
+        /// <summary>
+        /// printer's IPv4 address: four numbers 0 to 255 joined by dots, without leading zeros or blanks
+        /// ("192.168.1.50"; not "127.1"); no name lookup is done
+        /// </summary>
         public fixed byte host[128];
         /// <summary>TCP port; the low 16 bits are used</summary>
         public int port;
-        /// <summary>how long an answer may take, ms (tavo_open_tcpip: 5000)</summary>
+        /// <summary>
+        /// how long the printer may stay silent before and within an answer, ms (tavo_open_tcpip: 5000); 0
+        /// or less: 5000
+        /// </summary>
         public int answerTimeoutMs;
 
         /// <summary>The text of host, decoded from Windows-1250.</summary>
@@ -813,7 +819,12 @@ namespace Tavo
 
     /// <summary>
     /// Counters and totals (112 bytes), codes 9 and 27. Fields missing from a
-    /// short answer are -1 (numbers) or empty (text).
+    /// short answer are -1 (numbers) or empty (text). An answer cut short fails
+    /// the read (-1, TAVO_REASON_ANSWER_CUT, whose text says how many fields
+    /// came), but keeps as far as it came: the fields that came whole are
+    /// filled, the field the line stopped in and every later one are -1 and
+    /// uniqueNumber empty, so that no number cut in half is taken for a value.
+    /// A cut before the first field ended leaves the record as it was.
     /// </summary>
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 112)]
     public unsafe struct TotalsAnswer
@@ -3363,7 +3374,8 @@ namespace Tavo
     /// closing, each time waiting up to the answer time-out (5000 ms by default);
     /// a printer that never answers fails the call with -1 (before the receipt:
     /// nothing is printed).
-    /// Refused with -1 before anything is sent: a count above its limit below;
+    /// Refused with -1 before anything is sent (reason TAVO_REASON_BEYOND_FIELD,
+    /// naming the field): a count above its limit below, or a negative count;
     /// with closingKind 2 in the full form (listMode not 3), an entry among the
     /// first 32 of either list whose entryNumber is outside -99..999 or whose
     /// quantity text, when used, is longer than 15 characters (they would not fit
@@ -3378,13 +3390,13 @@ namespace Tavo
         /// fails
         /// </summary>
         public int closingKind;
-        /// <summary>used elements of entriesA, at most 100 (more: refused)</summary>
+        /// <summary>used elements of entriesA, 0 to 100 (else refused)</summary>
         public int entryCountA;
-        /// <summary>used elements of entriesB, at most 100 (more: refused)</summary>
+        /// <summary>used elements of entriesB, 0 to 100 (else refused)</summary>
         public int entryCountB;
-        /// <summary>used elements of lines, at most 200 (more: refused)</summary>
+        /// <summary>used elements of lines, 0 to 200 (else refused)</summary>
         public int lineCount;
-        /// <summary>used elements of wRecords, at most 200 (more: refused, whatever closingKind)</summary>
+        /// <summary>used elements of wRecords, 0 to 200 (else refused, whatever closingKind)</summary>
         public int wRecordCount;
         /// <summary>yLine is sent after item line number yLineAfter (from 1); 0: none</summary>
         public int yLineAfter;
@@ -4008,7 +4020,7 @@ namespace Tavo
         /// closing, fails
         /// </summary>
         public int closingKind;
-        /// <summary>used elements of lines, at most 200 (more: refused before anything is sent)</summary>
+        /// <summary>used elements of lines, 0 to 200 (more, or a negative count: refused before anything is sent)</summary>
         public int lineCount;
         /// <summary>opening</summary>
         public InvoiceBegin header;
@@ -4533,7 +4545,8 @@ namespace Tavo
     /// "#m" report with three lists (3024 bytes), code 111. The counts are sent
     /// as they are; at most 32 A, 32 B and 16 C entries are read, and every C
     /// entry beyond the sixteenth is sent as an empty number. A cCount above
-    /// 1024 is refused: nothing is sent and the call fails.
+    /// 1024, and a negative aCount, bCount or cCount, is refused: nothing is sent
+    /// and the call fails (reason TAVO_REASON_BEYOND_FIELD, naming the count).
     /// </summary>
     [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 3024)]
     public unsafe struct MReportRequest
@@ -5457,7 +5470,9 @@ namespace Tavo
         /// <summary>
         /// tavo_open_tcpip - connect over TCP/IP.
         ///   host     the printer's IPv4 address in dotted-decimal form (at most 127
-        ///            characters); host names are not looked up and fail.
+        ///            characters), exactly as TcpSettings.host says; host names and
+        ///            other forms are not looked up and fail with reason
+        ///            TAVO_REASON_BAD_ARGUMENT, on every system alike.
         ///   port     TCP port.
         ///   Returns  1 connected, 0 not. Answer time-out 5000 ms. The connection is
         ///   attached even when it failed, until tavo_close or the next tavo_init.
@@ -5590,8 +5605,11 @@ namespace Tavo
         ///   of the amount check whatever they return: TAVO_REASON_BOOKED,
         ///   _NOT_BOOKED, _DIFFERENT_AMOUNT or _OUTCOME_UNKNOWN, with the totals.
         ///   A few calls report a reason although their result is success:
-        ///   tavo_prn_version when the printer did not answer, and the readers
-        ///   that always return 0 (see their codes) when no answer came.
+        ///   tavo_prn_version when the printer did not answer, the readers that
+        ///   always return 0 (see their codes) when no answer came or it lacked its
+        ///   tag, and TAVO_CODE_DLE_READ and _ENQ_READ when bytes came but no
+        ///   status byte (the record then keeps what it held). An answer cut short
+        ///   is never a success (see "Answers" above).
         ///   Device:  not needed; nothing is sent. Threads: each thread has a
         ///            reason of its own, that of its own most recent call (another
         ///            thread's calls do not change it), while the last-error record

@@ -464,18 +464,21 @@ type
     // exactly 1: threaded serial transport (reader and writer threads); else direct (caller's
     // value)
     threaded: Int32;
-    // how long an answer may take, ms (5000)
+    // how long the printer may stay silent before and within an answer, ms (5000); 0 or less:
+    // 5000
     answerTimeoutMs: Int32;
   end;
   PSerialSettings = ^TSerialSettings;
 
   // Argument of tavo_open_tcpip_ex (136 bytes).
   TTcpSettings = packed record
-    // printer's IPv4 address, dotted decimal; no name lookup is done
+    // printer's IPv4 address: four numbers 0 to 255 joined by dots, without leading zeros or
+    // blanks ("192.168.1.50"; not "127.1"); no name lookup is done
     host: array[0..127] of AnsiChar;
     // TCP port; the low 16 bits are used
     port: Int32;
-    // how long an answer may take, ms (tavo_open_tcpip: 5000)
+    // how long the printer may stay silent before and within an answer, ms (tavo_open_tcpip:
+    // 5000); 0 or less: 5000
     answerTimeoutMs: Int32;
   end;
   PTcpSettings = ^TTcpSettings;
@@ -630,7 +633,12 @@ type
   PVerificationState = ^TVerificationState;
 
   // Counters and totals (112 bytes), codes 9 and 27. Fields missing from a
-  // short answer are -1 (numbers) or empty (text).
+  // short answer are -1 (numbers) or empty (text). An answer cut short fails
+  // the read (-1, TAVO_REASON_ANSWER_CUT, whose text says how many fields
+  // came), but keeps as far as it came: the fields that came whole are
+  // filled, the field the line stopped in and every later one are -1 and
+  // uniqueNumber empty, so that no number cut in half is taken for a value.
+  // A cut before the first field ended leaves the record as it was.
   TTotalsAnswer = packed record
     // answer field 1
     number1: Int32;
@@ -1459,7 +1467,8 @@ type
   // closing, each time waiting up to the answer time-out (5000 ms by default);
   // a printer that never answers fails the call with -1 (before the receipt:
   // nothing is printed).
-  // Refused with -1 before anything is sent: a count above its limit below;
+  // Refused with -1 before anything is sent (reason TAVO_REASON_BEYOND_FIELD,
+  // naming the field): a count above its limit below, or a negative count;
   // with closingKind 2 in the full form (listMode not 3), an entry among the
   // first 32 of either list whose entryNumber is outside -99..999 or whose
   // quantity text, when used, is longer than 15 characters (they would not fit
@@ -1469,13 +1478,13 @@ type
     // 0 receiptEnd ("$e"), 1 transactionEnd ("$x"), 2 transactionEndExt ("$y"); other: no
     // closing, fails
     closingKind: Int32;
-    // used elements of entriesA, at most 100 (more: refused)
+    // used elements of entriesA, 0 to 100 (else refused)
     entryCountA: Int32;
-    // used elements of entriesB, at most 100 (more: refused)
+    // used elements of entriesB, 0 to 100 (else refused)
     entryCountB: Int32;
-    // used elements of lines, at most 200 (more: refused)
+    // used elements of lines, 0 to 200 (else refused)
     lineCount: Int32;
-    // used elements of wRecords, at most 200 (more: refused, whatever closingKind)
+    // used elements of wRecords, 0 to 200 (else refused, whatever closingKind)
     wRecordCount: Int32;
     // yLine is sent after item line number yLineAfter (from 1); 0: none
     yLineAfter: Int32;
@@ -1615,7 +1624,8 @@ type
     // 0 close with invoiceEnd; 1 send details, close with receiptEnd, then the status check;
     // other: no closing, fails
     closingKind: Int32;
-    // used elements of lines, at most 200 (more: refused before anything is sent)
+    // used elements of lines, 0 to 200 (more, or a negative count: refused before anything is
+    // sent)
     lineCount: Int32;
     // opening
     header: TInvoiceBegin;
@@ -1726,7 +1736,8 @@ type
   // "#m" report with three lists (3024 bytes), code 111. The counts are sent
   // as they are; at most 32 A, 32 B and 16 C entries are read, and every C
   // entry beyond the sixteenth is sent as an empty number. A cCount above
-  // 1024 is refused: nothing is sent and the call fails.
+  // 1024, and a negative aCount, bCount or cCount, is refused: nothing is sent
+  // and the call fails (reason TAVO_REASON_BEYOND_FIELD, naming the count).
   TMReportRequest = packed record
     // entries in list A (a text and two amounts each)
     aCount: Int32;
@@ -2088,7 +2099,9 @@ function tavo_open_serial_ex(settings: PSerialSettings): Int32;
 
 // tavo_open_tcpip - connect over TCP/IP.
 //   host     the printer's IPv4 address in dotted-decimal form (at most 127
-//            characters); host names are not looked up and fail.
+//            characters), exactly as TcpSettings.host says; host names and
+//            other forms are not looked up and fail with reason
+//            TAVO_REASON_BAD_ARGUMENT, on every system alike.
 //   port     TCP port.
 //   Returns  1 connected, 0 not. Answer time-out 5000 ms. The connection is
 //   attached even when it failed, until tavo_close or the next tavo_init.
@@ -2182,8 +2195,11 @@ function tavo_get_last_error(&record: PLastError): Int32;
 //   of the amount check whatever they return: TAVO_REASON_BOOKED,
 //   _NOT_BOOKED, _DIFFERENT_AMOUNT or _OUTCOME_UNKNOWN, with the totals.
 //   A few calls report a reason although their result is success:
-//   tavo_prn_version when the printer did not answer, and the readers
-//   that always return 0 (see their codes) when no answer came.
+//   tavo_prn_version when the printer did not answer, the readers that
+//   always return 0 (see their codes) when no answer came or it lacked its
+//   tag, and TAVO_CODE_DLE_READ and _ENQ_READ when bytes came but no
+//   status byte (the record then keeps what it held). An answer cut short
+//   is never a success (see "Answers" above).
 //   Device:  not needed; nothing is sent. Threads: each thread has a
 //            reason of its own, that of its own most recent call (another
 //            thread's calls do not change it), while the last-error record

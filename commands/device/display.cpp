@@ -51,15 +51,20 @@ int32_t sendEQuery(OnlineFDev& device, EQuery& record) {
 }
 
 int32_t readEAnswer(OnlineFDev& device, EQuery& record) {
+  // The answer awaited is itself a "#Z" frame: it is read, not skipped,
+  // and taken only whole.
   const std::string* answer = readAnswer(device);
-  if (answer == nullptr || answer->empty()) return 0;
+  if (answer == nullptr || device.answerEnd != AnswerEnd::whole) return 0;
   const size_t frameStart = findInAnswer(device, "P");
   if (frameStart == std::string::npos) return 0;
   device.answerPos = static_cast<int32_t>(frameStart + 1);
 
   const bool tagged = findInAnswer(device, kETag) != std::string::npos;
   copyToField(record.eParams, fieldUntil(device, kETag));
-  if (!tagged) return 0;
+  if (!tagged) {
+    noteMissingTag(device, kETag);
+    return 0;
+  }
   copyToField(record.eText, fieldUntil(device, static_cast<char>(kEsc)));
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "commands/device/identification.h"
 
 #include <iterator>
+#include <string>
 
 #include "protocol/answer.h"
 #include "protocol/bounded_text.h"
@@ -63,10 +64,42 @@ bool readTotalsFields(OnlineFDev& device, TotalsAnswer& record) {
   return bookedWhole;
 }
 
+// The answer fields of the totals, the unique number not counted.
+constexpr size_t kTotalsFields = 25;
+
+// An answer cut short keeps, in the record, the fields that came whole
+// and -1 (the unique number: empty) for the rest, as a short answer does;
+// the field the line stopped in is one of the rest, so that no number cut
+// in half is taken for a value. The reason says how many fields came.
+void keepWholeFieldsOfCutTotals(OnlineFDev& device, TotalsAnswer& record) {
+  if (device.answerEnd != AnswerEnd::cut || isZFrame(device)) return;
+  const size_t tag = findInAnswer(device, "#X");
+  if (tag == std::string::npos) return;
+  const size_t fieldsStart = tag + 2;
+  std::string& answer = device.answerBuffer;
+  const size_t lastEnd = answer.find_last_of(";/\r");
+  if (lastEnd == std::string::npos || lastEnd < fieldsStart) return;
+  answer.resize(lastEnd + 1);
+  size_t whole = 0;
+  for (size_t i = fieldsStart; i < answer.size(); ++i) {
+    if (answer[i] == ';' || answer[i] == '/' || answer[i] == '\r') ++whole;
+  }
+  if (whole > kTotalsFields) whole = kTotalsFields;
+  device.answerPos = static_cast<int32_t>(fieldsStart);
+  readTotalsFields(device, record);
+  noteReason(device, TAVO_REASON_ANSWER_CUT,
+             device.noted.text + "; its first " + std::to_string(whole) + " of " +
+                 std::to_string(kTotalsFields) +
+                 " fields kept, the others -1 and the unique number empty");
+}
+
 }  // namespace
 
 int32_t readTotals(OnlineFDev& device, TotalsAnswer& record) {
-  if (!readTaggedAnswer(device, "#X")) return 0;
+  if (!readTaggedAnswer(device, "#X")) {
+    keepWholeFieldsOfCutTotals(device, record);
+    return 0;
+  }
   readTotalsFields(device, record);
   return 1;
 }

@@ -92,9 +92,12 @@ int32_t requestEParams(OnlineFDev& device, EParamRecord& record) {
 }
 
 int32_t readEParams(OnlineFDev& device, EParamRecord& record) {
-  if (!readAnswerSkippingZ(device)) return 0;
+  if (!readAnswerSkippingZ(device)) return resultOfAnAlwaysSucceedingReader(device);
   const size_t tag = findInAnswer(device, kEParamsTag);
-  if (tag == std::string::npos) return 0;
+  if (tag == std::string::npos) {
+    noteMissingTag(device, kEParamsTag);
+    return resultOfAnAlwaysSucceedingReader(device);
+  }
   if (record.paramSet == 0) {
     device.answerPos = static_cast<int32_t>(tag + kEParamsTagLength);
   } else {

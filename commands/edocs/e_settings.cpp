@@ -50,7 +50,7 @@ int32_t setEmf(OnlineFDev& device, EmfRecord& record) {
 int32_t requestEmf(OnlineFDev& device) { return sendBare(device, "?EMF"); }
 
 int32_t readEmf(OnlineFDev& device, EmfRecord& record) {
-  if (!readTaggedAnswer(device, "?EMF")) return 0;
+  if (!readTaggedAnswer(device, "?EMF")) return resultOfAnAlwaysSucceedingReader(device);
   copyToField(record.text, nextLine(device));
   record.value1 = nextInt(device);
   record.value2 = nextInt(device);
@@ -69,7 +69,7 @@ int32_t setEpng(OnlineFDev& device, EpngRecord& record) {
 int32_t requestEpng(OnlineFDev& device) { return sendBare(device, "?EPNG"); }
 
 int32_t readEpng(OnlineFDev& device, EpngRecord& record) {
-  if (!readTaggedAnswer(device, "?EPNG")) return 0;
+  if (!readTaggedAnswer(device, "?EPNG")) return resultOfAnAlwaysSucceedingReader(device);
   record.value1 = nextInt(device);
   record.value2 = nextInt(device);
   record.value3 = nextInt(device);

@@ -22,7 +22,7 @@ bool answersDocument(int32_t status) { return status == 0 || status == 1; }
 // Kind 0: the three numbers after the tag.
 void readEdbNumbers(OnlineFDev& device, EdbRecord& record) {
   const size_t tag = findInAnswer(device, kEdbTag);
-  if (tag == std::string::npos) return;
+  if (tag == std::string::npos) return noteMissingTag(device, kEdbTag);
   device.answerPos = static_cast<int32_t>(tag + kEdbTagLength);
   record.number1 = nextInt(device);
   record.number2 = nextInt(device);
@@ -36,6 +36,7 @@ void readEdbResult(OnlineFDev& device, EdbRecord& record) {
   const size_t frameStart = findInAnswer(device, "P");
   if (frameStart == std::string::npos) return;
   device.answerPos = static_cast<int32_t>(frameStart + 1);
+  if (findInAnswer(device, kEdbTag) == std::string::npos) return noteMissingTag(device, kEdbTag);
   const std::string result = fieldUntil(device, kEdbTag);
   if (result.empty()) return;
   record.resultCode = parseInt32(result);
@@ -93,7 +94,7 @@ int32_t requestEDoc(OnlineFDev& device, EDocRecord& record) {
 }
 
 int32_t readEDoc(OnlineFDev& device, EDocRecord& record) {
-  if (!readTaggedAnswer(device, "!e")) return 0;
+  if (!readTaggedAnswer(device, "!e")) return resultOfAnAlwaysSucceedingReader(device);
   record.status = nextInt(device);
   if (!answersDocument(record.status)) return 0;
   record.number3 = nextInt(device);
@@ -115,10 +116,10 @@ int32_t requestEdb(OnlineFDev& device, EdbRecord& record) {
 }
 
 int32_t readEdb(OnlineFDev& device, EdbRecord& record) {
-  if (!readAnswerSkippingZ(device)) return 0;
+  if (!readAnswerSkippingZ(device)) return resultOfAnAlwaysSucceedingReader(device);
   if (record.queryKind == 0) readEdbNumbers(device, record);
   if (record.queryKind == 1 || record.queryKind == 2) readEdbResult(device, record);
-  return 0;
+  return resultOfAnAlwaysSucceedingReader(device);
 }
 
 int32_t sendEdbNumber(OnlineFDev& device, EdbRecord& record) {

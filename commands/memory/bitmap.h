@@ -6,11 +6,12 @@
 // set to 1. The palette is not consulted: the bits go as the file has them.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tavo {
 
 // Why a file gives no raster image.
-constexpr int32_t kBitmapNotABitmap = -10;      // no "BM", a short file header, no pixel data
+constexpr int32_t kBitmapNotABitmap = -10;  // no "BM", a short file header, no pixel data, no pixel
 constexpr int32_t kBitmapUnsupported = -11;     // not one bit per pixel uncompressed, short header
 constexpr int32_t kBitmapTooLarge = -12;        // the image does not fit the room for it
 constexpr size_t kRasterHeaderBytes = 4;        // width and height
@@ -24,5 +25,9 @@ constexpr size_t kBitmapFileReadLimit = 32768;  // what is read of a bitmap file
 // left as `result` had them.
 int32_t convertBitmap(const uint8_t* file, size_t size, uint8_t* result, size_t room,
                       size_t& imageSize);
+// The same, with what is wrong with a refused file in `why` ("not a
+// one-bit uncompressed bitmap (24 bits per pixel, ...)").
+int32_t convertBitmap(const uint8_t* file, size_t size, uint8_t* result, size_t room,
+                      size_t& imageSize, std::string* why);
 
 }  // namespace tavo

@@ -1,7 +1,9 @@
 #include "commands/memory/file_upload.h"
 
+#include <cstdio>
 #include <string>
 
+#include "commands/memory/file_refusal.h"
 #include "platform/filesystem_reader.h"
 #include "protocol/answer.h"
 #include "protocol/bounded_text.h"
@@ -40,18 +42,33 @@ int32_t sendUploadFrame(OnlineFDev& device, int32_t flag, uint64_t total, const 
   return fields::finishAndSend(device);
 }
 
-bool printerExecutedLastCommand(OnlineFDev& device) {
+// Whether the printer executed the frame of piece `piece` (from 1); when it
+// says it did not, that is noted (a status check or an error query may
+// still tell more).
+bool printerExecutedPiece(OnlineFDev& device, uint64_t piece) {
   EnqStatus enq{};
   sendEnq(device);
-  readEnq(device, enq);
-  return enq.lastCommandOK == 1;
+  if (readEnq(device, enq) == 0) return false;
+  if (enq.lastCommandOK == 1) return true;
+  char text[96];
+  std::snprintf(text, sizeof text,
+                "the printer did not execute piece %llu of the file (ENQ 0x%02x)",
+                static_cast<unsigned long long>(piece),
+                static_cast<unsigned>(0x60 | enq.bit3 << 3 | enq.lastCommandOK << 2 |
+                                      enq.bit1 << 1 | enq.bit0));
+  noteReason(device, TAVO_REASON_NOT_READY, text);
+  return false;
 }
 
 }  // namespace
 
 int32_t uploadFile(OnlineFDev& device, FileUploadRecord& record) {
+  const std::string path = boundedText(record.path);
   FileReader file;
-  if (!file.open(boundedText(record.path))) return kFailed;
+  if (!file.open(path)) {
+    refuseFile(device, path, file.problemText());
+    return kFailed;
+  }
   const uint64_t total = file.size();
   uint8_t piece[kFilePieceBytes];
   for (uint64_t sent = 0; sent < total;) {
@@ -60,13 +77,18 @@ int32_t uploadFile(OnlineFDev& device, FileUploadRecord& record) {
     // A file that shrank while it was read would otherwise end in a piece
     // the printer never gets.
     const size_t got = file.read(piece, wanted);
-    if (got == 0) return kFailed;
+    if (got == 0) {
+      refuseFile(
+          device, path,
+          "could be read only up to byte " + std::to_string(sent) + " of " + std::to_string(total));
+      return kFailed;
+    }
     const int32_t flag = sent == 0 ? kFirstPiece : kLaterPiece;
     if (sendUploadFrame(device, flag, total, record.fileName,
                         hexText(piece, got, HexDigits::lower)) <= 0) {
       return kFailed;
     }
-    if (!printerExecutedLastCommand(device)) return kFailed;
+    if (!printerExecutedPiece(device, sent / kFilePieceBytes + 1)) return kFailed;
     sent += got;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/memory/bitmap.h"
+#include "commands/memory/file_refusal.h"
 #include "platform/filesystem_reader.h"
 #include "protocol/answer.h"
 #include "protocol/bounded_text.h"
@@ -60,23 +61,35 @@ int32_t sendGraphicPiece(OnlineFDev& device, int32_t graphicId, const std::strin
   return fields::finishAndSend(device);
 }
 
-// At most the first `limit` bytes of the file; false when it does not open.
-bool readFileStart(const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
+// At most the first `limit` bytes of the file at `path`; false when it does
+// not open, with the reason decided.
+bool readFileStart(OnlineFDev& device, const std::string& path, size_t limit,
+                   std::vector<uint8_t>& bytes) {
   FileReader file;
-  if (!file.open(path)) return false;
+  if (!file.open(path)) {
+    refuseFile(device, path, file.problemText());
+    return false;
+  }
   bytes.resize(limit);
   bytes.resize(file.read(bytes.data(), bytes.size()));
   return true;
 }
 
 // The bitmap at the record's path converted into `image` (filled with 0xFF
-// first, `room` bytes); false when the file does not open or convert.
-bool convertBitmapFile(const GraphicRecord& record, size_t room, std::vector<uint8_t>& image,
-                       size_t& imageSize) {
+// first, `room` bytes); false when the file does not open or convert, with
+// the reason decided: the file and what is wrong with it.
+bool convertBitmapFile(OnlineFDev& device, const GraphicRecord& record, size_t room,
+                       std::vector<uint8_t>& image, size_t& imageSize) {
+  const std::string path = boundedText(record.path);
   std::vector<uint8_t> file;
-  if (!readFileStart(boundedText(record.path), kBitmapFileReadLimit, file)) return false;
+  if (!readFileStart(device, path, kBitmapFileReadLimit, file)) return false;
   image.assign(room, kNoDots);
-  return convertBitmap(file.data(), file.size(), image.data(), room, imageSize) == 0;
+  std::string why;
+  if (convertBitmap(file.data(), file.size(), image.data(), room, imageSize, &why) != 0) {
+    refuseFile(device, path, why);
+    return false;
+  }
+  return true;
 }
 
 void storeChecksumText(GraphicRecord& record, uint16_t value) {
@@ -98,7 +111,7 @@ int32_t sendGraphicEnd(OnlineFDev& device, GraphicRecord& record) {
 int32_t uploadGraphic(OnlineFDev& device, GraphicRecord& record) {
   std::vector<uint8_t> image;
   size_t imageSize = 0;
-  if (!convertBitmapFile(record, kUploadImageRoom, image, imageSize)) return kFailed;
+  if (!convertBitmapFile(device, record, kUploadImageRoom, image, imageSize)) return kFailed;
   const std::string hex = hexText(image.data(), imageSize, HexDigits::upper);
   for (size_t offset = 0; offset < hex.size(); offset += kGraphicPieceChars) {
     // A piece that did not go out leaves a gap the printer would refuse the
@@ -109,9 +122,12 @@ int32_t uploadGraphic(OnlineFDev& device, GraphicRecord& record) {
 }
 
 int32_t readGraphicAnswer(OnlineFDev& device, GraphicRecord& record) {
-  if (!readAnswerSkippingZ(device)) return 0;
+  if (!readAnswerSkippingZ(device)) return resultOfAnAlwaysSucceedingReader(device);
   const size_t tag = findInAnswer(device, "^f");
-  if (tag == std::string::npos) return 0;
+  if (tag == std::string::npos) {
+    noteMissingTag(device, "^f");
+    return resultOfAnAlwaysSucceedingReader(device);
+  }
   device.answerPos = static_cast<int32_t>(tag + 2);
   nextField(device);
   record.answerNumber = nextInt(device);
@@ -129,10 +145,10 @@ uint16_t graphicChecksum(const uint8_t* buffer) {
   return static_cast<uint16_t>(sum + 1);
 }
 
-int32_t computeGraphicFileChecksum(OnlineFDev&, GraphicRecord& record) {
+int32_t computeGraphicFileChecksum(OnlineFDev& device, GraphicRecord& record) {
   std::vector<uint8_t> image;
   size_t imageSize = 0;
-  if (!convertBitmapFile(record, kChecksumImageRoom, image, imageSize)) {
+  if (!convertBitmapFile(device, record, kChecksumImageRoom, image, imageSize)) {
     storeChecksumText(record, kChecksumFailed);
     return kChecksumFailed;
   }

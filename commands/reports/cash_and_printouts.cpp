@@ -95,9 +95,12 @@ int32_t sendP1Frame(OnlineFDev& device) {
 
 int32_t readPAnswer(OnlineFDev& device, PAnswer& record) {
   const std::string* answer = readAnswer(device);
-  if (answer == nullptr || answer->empty()) return 0;
+  if (answer == nullptr || device.answerEnd != AnswerEnd::whole) return 0;
   const size_t tag = findInAnswer(device, kPAnswerTag);
-  if (tag == std::string::npos) return 0;
+  if (tag == std::string::npos) {
+    noteMissingTag(device, kPAnswerTag);
+    return 0;
+  }
   device.answerPos = static_cast<int32_t>(tag + sizeof kPAnswerTag - 1);
   copyToField(record.text1, nextField(device));
   copyToField(record.text2, nextField(device));

@@ -1,5 +1,6 @@
 #include "commands/reports/custom_reports.h"
 
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -10,6 +11,7 @@ namespace tavo {
 using fields::appendAmountField;
 using fields::appendTextLine;
 using fields::appendTextLineIfSet;
+using fields::countOutsideItsArray;
 using fields::entriesTaken;
 using fields::finishAndSend;
 using fields::kSeparator;
@@ -78,6 +80,13 @@ int32_t sendMReport(OnlineFDev& device, MReportRequest& record) {
         device,
         "cCount " + std::to_string(record.cCount) + " beyond " + std::to_string(kMaxMReportCCount),
         0);
+  }
+  // A negative count would go out as the printer's parameter and print a
+  // report without the list: no count of entries is below 0.
+  for (const std::string& below : {countOutsideItsArray("aCount", record.aCount, INT32_MAX),
+                                   countOutsideItsArray("bCount", record.bCount, INT32_MAX),
+                                   countOutsideItsArray("cCount", record.cCount, INT32_MAX)}) {
+    if (!below.empty()) return refuseRecord(device, below, 0);
   }
   const size_t aTaken = entriesTaken(record.aCount, std::size(record.aTexts));
   const size_t bTaken = entriesTaken(record.bCount, std::size(record.bTexts));

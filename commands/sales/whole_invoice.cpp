@@ -6,6 +6,7 @@
 #include "commands/sales/invoice.h"
 #include "commands/sales/receipt.h"
 #include "commands/sales/whole_receipt.h"
+#include "protocol/frame_fields.h"
 #include "protocol/status.h"
 
 namespace tavo {
@@ -42,12 +43,9 @@ bool sendClosing(OnlineFDev& device, WholeInvoice& record, LastError& lastError)
 }  // namespace
 
 int32_t printWholeInvoice(OnlineFDev& device, WholeInvoice& record, TransactionState& state) {
-  if (record.lineCount > kWholeInvoiceMaxLines) {
-    return refuseRecord(device,
-                        "lineCount " + std::to_string(record.lineCount) + " beyond its " +
-                            std::to_string(kWholeInvoiceMaxLines) + " entries",
-                        kFailure);
-  }
+  const std::string beyond =
+      fields::countOutsideItsArray("lineCount", record.lineCount, kWholeInvoiceMaxLines);
+  if (!beyond.empty()) return refuseRecord(device, beyond, kFailure);
   clear(state);
   state.invoiceMode = 1;
   state.startTotal = awaitStartTotals(device, invoiceTotals);

@@ -34,20 +34,15 @@ int64_t entrySum(const AmountEntry (&entries)[N], int32_t count) {
   return sum;
 }
 
-// "lineCount 201 beyond its 200 entries": the count that reaches past its
-// array, for the log; empty when every count fits.
-std::string countBeyond(const char* name, int32_t count, int32_t room) {
-  if (count <= room) return std::string();
-  return std::string(name) + " " + std::to_string(count) + " beyond its " + std::to_string(room) +
-         " entries";
-}
-
+// The first count that reaches past its array or is negative (which no
+// count of entries can be), for the reason; empty when every count fits.
 std::string countThatDoesNotFit(const WholeReceipt& record) {
+  using fields::countOutsideItsArray;
   for (const std::string& beyond :
-       {countBeyond("lineCount", record.lineCount, kWholeReceiptMaxLines),
-        countBeyond("entryCountA", record.entryCountA, kWholeReceiptMaxEntries),
-        countBeyond("entryCountB", record.entryCountB, kWholeReceiptMaxEntries),
-        countBeyond("wRecordCount", record.wRecordCount, kWholeReceiptMaxWRecords)}) {
+       {countOutsideItsArray("lineCount", record.lineCount, kWholeReceiptMaxLines),
+        countOutsideItsArray("entryCountA", record.entryCountA, kWholeReceiptMaxEntries),
+        countOutsideItsArray("entryCountB", record.entryCountB, kWholeReceiptMaxEntries),
+        countOutsideItsArray("wRecordCount", record.wRecordCount, kWholeReceiptMaxWRecords)}) {
     if (!beyond.empty()) return beyond;
   }
   return std::string();

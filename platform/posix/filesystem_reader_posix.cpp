@@ -7,17 +7,40 @@
 
 namespace tavo {
 
+namespace {
+
+FileProblem problemOfNonRegular(const struct stat& info) {
+  return S_ISDIR(info.st_mode) ? FileProblem::folder : FileProblem::notPlainFile;
+}
+
+}  // namespace
+
 bool FileReader::open(const std::string& path) {
   close();
-  if (path.empty()) return false;
+  problem_ = FileProblem::none;
+  if (path.empty()) return refuse(FileProblem::noPath);
   // O_NONBLOCK keeps the open itself from waiting on a named pipe; the
   // check below then turns everything but a plain file away.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return refuse(FileProblem::missing);
+    // A socket cannot be opened at all; say what it is rather than why.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      return refuse(problemOfNonRegular(info));
+    }
+    return refuse(FileProblem::unreadable, error);
+  }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
     ::close(fd);
-    return false;
+    return refuse(FileProblem::unreadable, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return refuse(problemOfNonRegular(info));
   }
   const int flags = fcntl(fd, F_GETFL);
   if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

@@ -4,6 +4,7 @@
 // process ends with a connection still open.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,7 +162,9 @@ TEST_F(ConnectionLog, ThePrinterVersionComesFromTheIdentificationAnswer) {
                             "PC -> <ESC>P#v<ESC>\\", "PC <- <ESC>P1#RTAVO ONLINE;1.05/2<ESC>\\"}));
 }
 
-TEST_F(ConnectionLog, ASilentPrinterGivesAnEmptyVersionAndNoAnswerLine) {
+// The answer is read with the per-byte lines silenced; the time-out still
+// shows, as the byte reader's line with its times and "READ TIMEOUT 1!".
+TEST_F(ConnectionLog, ASilentPrinterGivesAnEmptyVersionAndTheTimeOutLines) {
   ASSERT_EQ(tavo_enable_log(folder.text().c_str()), 1);
   ASSERT_EQ(openPeerWithTimeOut(150), 1);
   PrinterVersion version;
@@ -169,8 +172,24 @@ TEST_F(ConnectionLog, ASilentPrinterGivesAnEmptyVersionAndNoAnswerLine) {
   EXPECT_EQ(tavo_prn_version(&version), 1);
   EXPECT_STREQ(version.name, "");
   EXPECT_STREQ(version.version, "");
-  EXPECT_EQ(lines(), (Lines{kBanner, kOpenPort, kTcpOpen, paramsLine(peer.port()),
-                            "PC -> <ESC>P#v<ESC>\\"}));
+  Lines logged = lines();
+  ASSERT_EQ(logged.size(), 7u);
+  const std::string timeOut = logged[5];
+  logged[5] = "MSG READ TIMEOUT! <noted> <now> 150";
+  EXPECT_EQ(logged,
+            (Lines{kBanner, kOpenPort, kTcpOpen, paramsLine(peer.port()), "PC -> <ESC>P#v<ESC>\\",
+                   "MSG READ TIMEOUT! <noted> <now> 150", "MSG READ TIMEOUT 1!"}));
+  unsigned long noted = 0;
+  unsigned long now = 0;
+  unsigned long timeoutMs = 0;
+  ASSERT_EQ(std::sscanf(timeOut.c_str(), "MSG READ TIMEOUT! %lu %lu %lu", &noted, &now, &timeoutMs),
+            3)
+      << timeOut;
+  EXPECT_GT(now, noted + 150) << timeOut;
+  EXPECT_EQ(timeoutMs, 150u);
+  LastReason reason{};
+  EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_ANSWER_TIMEOUT);
+  EXPECT_STREQ(reason.text, "no answer within the answer time-out of 150 ms");
 }
 
 TEST_F(ConnectionLog, ASecondInitClosesTheConnection) {

@@ -155,6 +155,29 @@ TEST(CarelessCallers, AnUnterminatedHostFieldIsReadNoFurther) {
   EXPECT_EQ(tavo_close(), 1);
 }
 
+// One rule on every system: a host that is no strict dotted IPv4 address
+// is the caller's wrong argument, and no connection is tried (Winsock's own
+// parser would take "127.1" and "127.0.0.1 ").
+TEST(OpenTcp, AHostThatIsNoDottedAddressIsABadArgument) {
+  ASSERT_EQ(tavo_init(0), 1);
+  tavo::testing::LoopbackPeer peer;
+  ASSERT_TRUE(peer.listening());
+  for (const char* host : {"127.1", "127.0.0.1 ", " 127.0.0.1", "127.0.0.01", "localhost", ""}) {
+    SCOPED_TRACE(host);
+    EXPECT_EQ(tavo_open_tcpip(host, peer.port()), 0);
+    LastReason reason{};
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_BAD_ARGUMENT);
+    EXPECT_EQ(std::string(reason.text), std::string("host \"") + host +
+                                            "\" is not a dotted IPv4 address (such as "
+                                            "192.168.1.50)");
+  }
+  EXPECT_FALSE(peer.waitForConnections(1, 200));
+  EXPECT_EQ(tavo_open_tcpip("127.0.0.1", peer.port()), 1);
+  EXPECT_EQ(tavo_get_last_reason(nullptr), TAVO_REASON_NONE);
+  EXPECT_TRUE(peer.waitForConnections(1, 3000));
+  EXPECT_EQ(tavo_close(), 1);
+}
+
 // A printer switched off behind a router: the connection attempt hangs.
 // The open gives up after the caller's answer time-out, not the library's
 // default of 5000 ms and not the system's minutes.

@@ -40,6 +40,8 @@ check_tree() {
   status=$?
   [ "$status" = 0 ] || fail "$root: tavo-sim --help exited with $status"
   case "$output" in "Usage: tavo-sim "*) ;; *) fail "$root: tavo-sim --help printed: $output" ;; esac
+  output=$(env -i "$root/bin/tavo-sim" --version 2>&1)
+  [ "$output" = "tavo-sim $version" ] || fail "$root: tavo-sim --version printed '$output'"
   [ "$failed" = 0 ] && echo "programs start from $root"
 }
 

@@ -179,6 +179,45 @@ TEST_P(SerialVirtualPrinter, ReadsTheLargestDocumentByteForByte) {
   EXPECT_TRUE(std::string(record->data, kLargestDocument) == kept) << "byte for byte";
 }
 
+// The printer stops sending 100,000 bytes into an e-document of 262,143
+// characters (on a serial line only the answer is lost): the call fails
+// with the reason, after the answer time-out, and the record keeps what it
+// held.
+TEST_P(SerialVirtualPrinter, ACutDocumentIsReportedCut) {
+  constexpr size_t kLargestDocument = 262143;
+  ASSERT_EQ(open(500), 1);
+  ASSERT_EQ(control.command("edoc-size " + std::to_string(kLargestDocument)), "ok");
+  ReceiptBegin begin;
+  std::memset(&begin, 0, sizeof begin);
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), TAVO_OK);
+  ASSERT_EQ(item("Chleb", 150), TAVO_OK);
+  ReceiptEnd end;
+  std::memset(&end, 0, sizeof end);
+  end.total = 150;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, TAVO_STATUS_CHECK), TAVO_OK);
+
+  auto record = std::make_unique<EDocRecord>();
+  std::memset(record.get(), 'M', sizeof(EDocRecord));
+  record->number1 = 1;  // receipt
+  record->number2 = 1;
+  record->number3 = 0;
+  record->number4 = 0;
+  ASSERT_EQ(control.command("drop-after 100000"), "ok");
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_EDOC_REQUEST, record.get(), 0, 0), TAVO_OK);
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_EDOC_READ, record.get(), 0, 0), TAVO_FAILED);
+  LastReason reason;
+  std::memset(&reason, 0, sizeof reason);
+  EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_ANSWER_CUT);
+  EXPECT_STREQ(reason.text,
+               "tavo_ioctrl 87: the answer was cut short: 100000 bytes came, then nothing within "
+               "the answer time-out of 500 ms");
+  EXPECT_EQ(std::string(record->data, sizeof record->data), std::string(sizeof record->data, 'M'));
+  int32_t untouched = 0;
+  std::memset(&untouched, 'M', sizeof untouched);
+  EXPECT_EQ(record->status, untouched);
+  EXPECT_STRNE(identify().name, "") << "the next exchange starts clean";
+}
+
 TEST_P(SerialVirtualPrinter, SilentPrinterTimesOut) {
   ASSERT_EQ(open(500), 1);
   ASSERT_EQ(control.command("silent on"), "ok");

@@ -106,22 +106,30 @@ TEST_F(AmountVerificationTest, UnreadableTotalsAreMinusOne) {
   EXPECT_EQ(invoiceTotals(device()), -1);
 }
 
-// A line that drops in the middle of the "#X" answer leaves a piece of it.
-// Until the last booked amount (field 24) has ended, the piece is no totals
-// answer, whatever it holds; once it has, the rest is not needed.
-TEST_F(AmountVerificationTest, AnAnswerCutBeforeTheLastBookedAmountEndedIsUnreadable) {
+// A line that drops in the middle of the "#X" answer leaves a piece of it:
+// however much of it came, even every booked amount, an answer without its
+// frame end is no totals answer. A whole answer that stops before the last
+// booked amount (field 24) is none either.
+TEST_F(AmountVerificationTest, AnAnswerCutShortIsUnreadableWhateverItHolds) {
   device().answerTimeoutMs = 1;
   const Amounts booked = {12345, 200, 300, 400, 500, 600, 700};
   const std::string whole = totalsAnswer(booked);
   const size_t lastBookedEnds = whole.find(";77.77;");
   ASSERT_NE(lastBookedEnds, std::string::npos);
   for (size_t length = 0; length < whole.size(); ++length) {
-    const bool enough = length > lastBookedEnds;
     answerTotals(whole.substr(0, length));
-    EXPECT_EQ(receiptTotals(device()), enough ? 15045 : -1) << whole.substr(0, length);
+    EXPECT_EQ(receiptTotals(device()), -1) << whole.substr(0, length);
     answerTotals(whole.substr(0, length));
-    EXPECT_EQ(invoiceTotals(device()), enough ? 15045 : -1) << whole.substr(0, length);
+    EXPECT_EQ(invoiceTotals(device()), -1) << whole.substr(0, length);
   }
+  answerTotals(whole);
+  EXPECT_EQ(receiptTotals(device()), 15045);
+  const size_t lastBookedStarts = whole.rfind(";7.00;") + 1;
+  const std::string shortAnswer = whole.substr(0, lastBookedStarts);  // "...;6.00;"
+  answerTotals(shortAnswer + "\x1b\\");
+  EXPECT_EQ(receiptTotals(device()), -1) << shortAnswer;
+  answerTotals(whole.substr(0, lastBookedEnds) + "\x1b\\");  // "...;7.00" and the end
+  EXPECT_EQ(receiptTotals(device()), 15045);
 }
 
 // --- Start of verification -------------------------------------------------------------

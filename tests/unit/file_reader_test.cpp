@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/filesystem_reader.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/log_files.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "tests/unit/special_files.h"
 
 namespace tavo {
 namespace testing {
@@ -40,24 +38,35 @@ TEST(FileReader, ReadsEveryByteAsItIsOnTheDisk) {
   EXPECT_EQ(file.read(buffer.data(), 1), 0u);
 }
 
+// The same rule on both systems: only a plain file opens, and what was
+// wrong with anything else is told in the same words.
 TEST(FileReader, RefusesWhatIsNoPlainFile) {
   TempFolder folder("reader");
-#ifdef _WIN32
-  const std::string device = "NUL";
-#else
-  const std::string device = "/dev/null";
+  std::vector<std::pair<std::string, FileProblem>> cases = {
+      {std::string(), FileProblem::noPath},
+      {folder.text(), FileProblem::folder},
+      {folder.below({"missing.bin"}), FileProblem::missing},
+      {folder.below({"missing", "raw.bin"}), FileProblem::missing},
+      {deviceName(), FileProblem::notPlainFile},
+  };
   // A named pipe with no writer would block an ordinary open for ever.
   const std::string pipe = folder.below({"pipe"});
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  FileReader fifo;
-  EXPECT_FALSE(fifo.open(pipe));
-#endif
-  for (const std::string& path :
-       {std::string(), folder.text(), folder.below({"missing.bin"}), device}) {
+  if (makeNamedPipe(pipe)) cases.emplace_back(pipe, FileProblem::notPlainFile);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
     FileReader file;
-    EXPECT_FALSE(file.open(path)) << path;
-    EXPECT_FALSE(file.isOpen()) << path;
+    EXPECT_FALSE(file.open(c.first));
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.problem(), c.second);
   }
+  const std::string plain = folder.below({"plain.bin"});
+  writeBytes(plain, "x");
+  FileReader file;
+  EXPECT_FALSE(file.open(folder.text()));
+  EXPECT_EQ(file.problemText(), "a folder, not a file");
+  EXPECT_TRUE(file.open(plain));
+  EXPECT_EQ(file.problem(), FileProblem::none);
+  EXPECT_EQ(file.problemText(), "");
 }
 
 }  // namespace

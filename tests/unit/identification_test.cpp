@@ -96,13 +96,15 @@ TEST(VersionAnswer, EmptyFieldsGiveEmptyTexts) {
   EXPECT_TRUE(guarded.nothingWrittenBehind());
 }
 
-TEST(VersionAnswer, AnAnswerCutBeforeItsFrameEndHasNoVersion) {
+// An answer without its frame end is no answer: not even the name, which
+// came whole, is taken.
+TEST(VersionAnswer, AnAnswerCutBeforeItsFrameEndIsNone) {
   ScriptedDevice scripted;
   scripted.transport->serve("\x1bP#RNAME;1.");
   MarkedRecord<PrinterVersion> guarded(0x33);
-  EXPECT_EQ(readIdentification(*scripted.device, guarded.record), 1);
-  EXPECT_STREQ(guarded.record.name, "NAME");
-  EXPECT_STREQ(guarded.record.version, "");
+  EXPECT_EQ(readIdentification(*scripted.device, guarded.record), 0);
+  EXPECT_TRUE(guarded.allUntouched());
+  EXPECT_EQ(scripted.device->noted.number, TAVO_REASON_ANSWER_CUT);
 }
 
 class PrinterVersionEntryPoint : public ::testing::Test {

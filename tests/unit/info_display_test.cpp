@@ -124,11 +124,10 @@ TEST_F(DisplayEAnswer, LongTextsAreCutToTheirFields) {
   EXPECT_TRUE(marked.nothingWrittenBehind());
 }
 
-TEST_F(DisplayEAnswer, AnAnswerCutBeforeItsFrameEndLeavesAnEmptyText) {
+TEST_F(DisplayEAnswer, AnAnswerCutBeforeItsFrameEndLeavesTheRecord) {
   serve("\x1bP7#Zpartial");  // no ESC, no '\': read until the time-out
-  ASSERT_EQ(read(), 1);
-  EXPECT_STREQ(record.eParams, "7");
-  EXPECT_STREQ(record.eText, "");
+  EXPECT_EQ(read(), 0);
+  EXPECT_TRUE(marked.recordUntouched());
 }
 
 // --- Through tavo_ioctrl ---------------------------------------------------------

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"
+#include "tests/unit/special_files.h"
 
 namespace tavo {
 namespace testing {
@@ -104,20 +106,41 @@ TEST_F(FileUpload, APieceThePrinterDidNotExecuteStopsTheUpload) {
   EXPECT_EQ(tavo_ioctrl(TAVO_CODE_FILE_UPLOAD, &record, 0, 0), -1);
   EXPECT_EQ(writes(), (Strings{uploadFrame(0, 2500, bytes.substr(0, 1024)), kEnq,
                                uploadFrame(1, 2500, bytes.substr(1024, 1024)), kEnq}));
+  LastReason reason{};
+  EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_NOT_READY);
+  EXPECT_STREQ(reason.text,
+               "tavo_ioctrl 39: the printer did not execute piece 2 of the file (ENQ 0x63)");
 }
 
 TEST_F(FileUpload, ASilentPrinterStopsTheUploadAfterTheFirstPiece) {
   FileUploadRecord record = recordFor(fileWith(fileOfSize(2500)));
   EXPECT_EQ(tavo_ioctrl(TAVO_CODE_FILE_UPLOAD, &record, 0, 0), -1);
   EXPECT_EQ(writes().size(), 2u);
+  EXPECT_EQ(tavo_get_last_reason(nullptr), TAVO_REASON_ANSWER_TIMEOUT);
 }
 
+// A path that is no plain file sends nothing; the reason, and the call's
+// log line, name the path and what is wrong with it.
 TEST_F(FileUpload, APathThatIsNoFileSendsNothing) {
-  const std::string paths[] = {"", folder.below({"missing.bin"}), folder.text(),
-                               folder.below({"missing", "data.bin"})};
-  for (const std::string& path : paths) {
-    FileUploadRecord record = recordFor(path);
-    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_FILE_UPLOAD, &record, 0, 0), -1) << path;
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "no path given"},
+      {folder.below({"missing.bin"}), "no such file"},
+      {folder.text(), "a folder, not a file"},
+      {folder.below({"missing", "data.bin"}), "no such file"},
+      {deviceName(), "not a plain file (a device, a pipe or a socket)"},
+  };
+  const std::string pipe = folder.below({"data.pipe"});
+  if (makeNamedPipe(pipe))
+    cases.emplace_back(pipe, "not a plain file (a device, a pipe or a socket)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    FileUploadRecord record = recordFor(c.first);
+    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_FILE_UPLOAD, &record, 0, 0), -1);
+    LastReason reason{};
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_FILE);
+    const std::string text = "tavo_ioctrl 39: file \"" + c.first + "\": " + c.second;
+    EXPECT_EQ(std::string(reason.text), text);
+    EXPECT_EQ(log->messages().back(), text);
   }
   EXPECT_EQ(writes(), Strings{});
 }
@@ -200,7 +223,8 @@ TEST_F(RawFrames, TheAnswerIsCopiedAsReceivedUpToItsFirstBackslash) {
   } cases[] = {
       {answerFrame("1#RTAVO;1.0"), "\x1bP1#RTAVO;1.0\x1b"},
       {answerFrame("1#Z") + answerFrame("1#Z") + answerFrame("?PROCa;b"), "\x1bP?PROCa;b\x1b"},
-      {"\x1bP#X12", "\x1bP#X12"},  // cut off: what came
+      // A "#Z" inside a text makes no "#Z" frame.
+      {answerFrame("1#Ra#Zb;1.0"), "\x1bP1#Ra#Zb;1.0\x1b"},
   };
   for (const auto& c : cases) {
     transport->serve(c.served);
@@ -208,6 +232,18 @@ TEST_F(RawFrames, TheAnswerIsCopiedAsReceivedUpToItsFirstBackslash) {
     EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RAW_FRAME_READ, &record, 0, 0), 0);
     EXPECT_EQ(std::string(record.answerText), c.text);
   }
+}
+
+// An answer cut off before its frame end is none: the call fails with the
+// reason and the record keeps what it held.
+TEST_F(RawFrames, AnAnswerCutOffIsNone) {
+  transport->serve("\x1bP#X12");
+  RawFrameRecord record = recordFor("", 0);
+  fillWithoutTerminator(record.answerText, 'z');
+  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_RAW_FRAME_READ, &record, 0, 0), -1);
+  EXPECT_EQ(std::string(record.answerText, sizeof record.answerText),
+            std::string(sizeof record.answerText, 'z'));
+  EXPECT_EQ(tavo_get_last_reason(nullptr), TAVO_REASON_ANSWER_CUT);
 }
 
 TEST_F(RawFrames, ALongAnswerIsCutToTheFieldAndNoAnswerLeavesItAlone) {

@@ -14,6 +14,7 @@
 #include "tests/support/bitmap_file.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"
+#include "tests/unit/special_files.h"
 
 namespace tavo {
 namespace testing {
@@ -168,62 +169,135 @@ TEST_F(GraphicCommands, APieceThatCannotBeWrittenFailsTheUpload) {
 struct BrokenBitmap {
   const char* name;
   std::string file;
+  // What the reason says is wrong with the file; "{room}" stands for the
+  // bytes the command's image may take (32768 to upload, 12294 for the
+  // checksum).
+  std::string why;
 };
+
+const char* const kNoBitmap = "not a bitmap (it does not start with \"BM\")";
+const char* const kShortFileHeader =
+    "not a bitmap (its file header is cut short or places no pixel data)";
+const char* const kShortInfoHeader =
+    "not a bitmap the printer takes (its information header is cut short or older than the "
+    "40-byte one)";
+
+std::string unsupported(int bits, int compression, int colours, int planes) {
+  return "not a one-bit uncompressed bitmap (bits per pixel " + std::to_string(bits) +
+         ", compression " + std::to_string(compression) + ", colours " + std::to_string(colours) +
+         ", planes " + std::to_string(planes) + ")";
+}
 
 std::vector<BrokenBitmap> brokenBitmaps() {
   const std::string good = twelvePixelPicture().file();
   const std::string logo = sampleLogo(384, 128).file();
   return {
-      {"an empty file", ""},
-      {"only the signature", "BM"},
-      {"no signature", "MB" + good.substr(2)},
-      {"shorter than its file header", good.substr(0, 12)},
-      {"shorter than its information header", good.substr(0, 40)},
-      {"a pixel-data offset of zero", withField32(good, bmp::kPixelOffsetAt, 0)},
+      {"an empty file", "", kNoBitmap},
+      {"only the signature", "BM", kShortFileHeader},
+      {"no signature", "MB" + good.substr(2), kNoBitmap},
+      {"shorter than its file header", good.substr(0, 12), kShortFileHeader},
+      {"shorter than its information header", good.substr(0, 40), kShortInfoHeader},
+      {"a pixel-data offset of zero", withField32(good, bmp::kPixelOffsetAt, 0), kShortFileHeader},
       {"a pixel-data offset beyond the file's end",
-       withField32(good, bmp::kPixelOffsetAt, static_cast<uint32_t>(good.size() + 1))},
+       withField32(good, bmp::kPixelOffsetAt, static_cast<uint32_t>(good.size() + 1)),
+       "no pixel data (it would start at byte 71 of the 70 bytes read)"},
       {"a pixel-data offset far beyond the file's end",
-       withField32(good, bmp::kPixelOffsetAt, 0xFFFFFFF0u)},
-      {"a 12-byte information header", withField32(good, bmp::kInfoSizeAt, 12)},
-      {"two planes", withField16(good, bmp::kPlanesAt, 2)},
-      {"24 bits per pixel", withField16(good, bmp::kBitsPerPixelAt, 24)},
+       withField32(good, bmp::kPixelOffsetAt, 0xFFFFFFF0u),
+       "no pixel data (it would start at byte 4294967280 of the 70 bytes read)"},
+      // The headers and the palette and not one pixel byte: no blank logo.
+      {"headers only", good.substr(0, bmp::kPixelsAt),
+       "no pixel data (it would start at byte 62 of the 62 bytes read)"},
+      {"0 x 0 pixels", withField32(withField32(good, bmp::kWidthAt, 0), bmp::kHeightAt, 0),
+       "an empty image of 0 x 0 pixels"},
+      {"no pixel wide", withField32(good, bmp::kWidthAt, 0), "an empty image of 0 x 2 pixels"},
+      {"a 12-byte information header", withField32(good, bmp::kInfoSizeAt, 12), kShortInfoHeader},
+      {"two planes", withField16(good, bmp::kPlanesAt, 2), unsupported(1, 0, 2, 2)},
+      {"24 bits per pixel", withField16(good, bmp::kBitsPerPixelAt, 24), unsupported(24, 0, 2, 1)},
       {"run-length compression, 8 bits",
-       withField32(withField16(good, bmp::kBitsPerPixelAt, 8), bmp::kCompressionAt, 1)},
+       withField32(withField16(good, bmp::kBitsPerPixelAt, 8), bmp::kCompressionAt, 1),
+       unsupported(8, 1, 2, 1)},
       {"run-length compression, 4 bits",
-       withField32(withField16(good, bmp::kBitsPerPixelAt, 4), bmp::kCompressionAt, 2)},
-      {"compressed one-bit pixels", withField32(good, bmp::kCompressionAt, 1)},
-      {"three colours used", withField32(good, bmp::kColoursUsedAt, 3)},
-      {"stored top-down", withField32(logo, bmp::kHeightAt, static_cast<uint32_t>(-128))},
+       withField32(withField16(good, bmp::kBitsPerPixelAt, 4), bmp::kCompressionAt, 2),
+       unsupported(4, 2, 2, 1)},
+      {"compressed one-bit pixels", withField32(good, bmp::kCompressionAt, 1),
+       unsupported(1, 1, 2, 1)},
+      {"three colours used", withField32(good, bmp::kColoursUsedAt, 3), unsupported(1, 0, 3, 1)},
+      {"stored top-down", withField32(logo, bmp::kHeightAt, static_cast<uint32_t>(-128)),
+       "too large: its image of 384 x 65408 pixels takes 3139588 bytes, more than the {room} it "
+       "may take"},
       {"65535 by 65535 pixels",
-       withField32(withField32(good, bmp::kWidthAt, 0xFFFF), bmp::kHeightAt, 0xFFFF)},
+       withField32(withField32(good, bmp::kWidthAt, 0xFFFF), bmp::kHeightAt, 0xFFFF),
+       "too large: its image of 65535 x 65535 pixels takes 536862724 bytes, more than the {room} "
+       "it may take"},
       {"a 32-bit width of all ones and a height of 32769",
-       withField32(withField32(good, bmp::kWidthAt, 0xFFFFFFFFu), bmp::kHeightAt, 0x8001)},
+       withField32(withField32(good, bmp::kWidthAt, 0xFFFFFFFFu), bmp::kHeightAt, 0x8001),
+       "too large: its image of 65535 x 32769 pixels takes 268443652 bytes, more than the {room} "
+       "it may take"},
       {"an image larger than the upload's room",
-       withField32(withField32(good, bmp::kWidthAt, 1000), bmp::kHeightAt, 300)},
+       withField32(withField32(good, bmp::kWidthAt, 1000), bmp::kHeightAt, 300),
+       "too large: its image of 1000 x 300 pixels takes 37504 bytes, more than the {room} it may "
+       "take"},
   };
 }
 
+std::string withRoom(std::string why, size_t room) {
+  const size_t at = why.find("{room}");
+  if (at != std::string::npos) why.replace(at, 6, std::to_string(room));
+  return why;
+}
+
+// Every refusal names the file and what is wrong with it, as the call's
+// reason and its one log line, for the upload and for the checksum alike.
 TEST_F(GraphicCommands, ABrokenBitmapSendsNothingAndHasNoChecksum) {
   for (const BrokenBitmap& broken : brokenBitmaps()) {
+    SCOPED_TRACE(broken.name);
     const std::string path = fileWith(broken.file);
     GraphicRecord record = recordFor(1, path);
-    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_UPLOAD, &record, 0, 0), -1) << broken.name;
+    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_UPLOAD, &record, 0, 0), -1);
+    LastReason reason{};
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_FILE);
+    const std::string uploadText =
+        "tavo_ioctrl 34: file \"" + path + "\": " + withRoom(broken.why, kUploadImageRoom);
+    EXPECT_EQ(std::string(reason.text), uploadText);
+    EXPECT_EQ(log->messages().back(), uploadText);
     int32_t result = 0;
-    EXPECT_EQ(fileChecksum(path, result), "ffff") << broken.name;
-    EXPECT_EQ(result, -1) << broken.name;
+    EXPECT_EQ(fileChecksum(path, result), "ffff");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_FILE);
+    EXPECT_EQ(std::string(reason.text),
+              "tavo_ioctrl 37: file \"" + path + "\": " + withRoom(broken.why, kChecksumImageRoom));
   }
   EXPECT_EQ(writes(), Strings{});
 }
 
 TEST_F(GraphicCommands, APathThatIsNoFileSendsNothingAndHasNoChecksum) {
-  const std::string paths[] = {"", folder.below({"missing.bmp"}), folder.text(),
-                               folder.below({"missing", "logo.bmp"})};
-  for (const std::string& path : paths) {
-    GraphicRecord record = recordFor(1, path);
-    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_UPLOAD, &record, 0, 0), -1) << path;
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {"", "no path given"},
+      {folder.below({"missing.bmp"}), "no such file"},
+      {folder.text(), "a folder, not a file"},
+      {folder.below({"missing", "logo.bmp"}), "no such file"},
+      {deviceName(), "not a plain file (a device, a pipe or a socket)"},
+  };
+  std::vector<std::pair<std::string, const char*>> paths;
+  for (const auto& c : cases) paths.emplace_back(c.path, c.why);
+  const std::string pipe = folder.below({"logo.pipe"});
+  if (makeNamedPipe(pipe))
+    paths.emplace_back(pipe, "not a plain file (a device, a pipe or a socket)");
+  for (const auto& c : paths) {
+    SCOPED_TRACE(c.first);
+    GraphicRecord record = recordFor(1, c.first);
+    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_GRAPHIC_UPLOAD, &record, 0, 0), -1);
+    LastReason reason{};
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_FILE);
+    EXPECT_EQ(std::string(reason.text), "tavo_ioctrl 34: file \"" + c.first + "\": " + c.second);
     int32_t result = 0;
-    EXPECT_EQ(fileChecksum(path, result), "ffff") << path;
-    EXPECT_EQ(result, -1) << path;
+    EXPECT_EQ(fileChecksum(c.first, result), "ffff");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_FILE);
+    EXPECT_EQ(std::string(reason.text), "tavo_ioctrl 37: file \"" + c.first + "\": " + c.second);
   }
   EXPECT_EQ(writes(), Strings{});
 }

@@ -70,7 +70,10 @@ struct IntoLastErrorCase {
 TEST_F(PrinterErrorTest, ReadingIntoTheLastErrorRecord) {
   const IntoLastErrorCase cases[] = {
       {"tagged", answerFrame("1#E1032"), 1, 1032},
-      {"untagged", "1032;", 1, 1032},
+      {"untagged", "1032;\x1b\\", 1, 1032},
+      // Half an answer holds no number to trust, not even its first digits.
+      {"cut in the number", "\x1bP1#E10", 0, -1},
+      {"a whole #Z frame, then one cut", answerFrame("#Z0") + "\x1bP1#E10", 0, -1},
       {"after a #Z frame", answerFrame("#Z0") + answerFrame("1#E2"), 1, 2},
       {"silence", "", 1, -1},
       {"#Z frame then silence", answerFrame("#Z0"), 0, 99},
@@ -121,7 +124,8 @@ TEST_P(ErrorTranslationTest, ErrorQueryReturnsTheCodeWithItsMessage) {
   const TranslationCase& c = GetParam();
   transport->answerNextWrite("\x62");
   transport->answerNextWrite(answerFrame("1#E" + std::to_string(c.code)));
-  const int32_t expectedResult = c.message.empty() ? 0 : c.code;
+  // A number without a message is still a refusal; 0 is no error at all.
+  const int32_t expectedResult = c.message.empty() ? (c.code > 0 ? -1 : 0) : c.code;
   EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_ERROR_QUERY), expectedResult);
 
   LastError record;

@@ -140,12 +140,37 @@ class ReportListCounts : public PrinterTest {
 
 TEST_F(ReportListCounts, HugeAAndBCountsReadOnlyTheThirtyTwoEntries) {
   record->aCount = std::numeric_limits<int32_t>::max();
-  record->bCount = std::numeric_limits<int32_t>::min();
+  record->bCount = std::numeric_limits<int32_t>::max();
   ASSERT_EQ(tavo_ioctrl(111, record.get(), 0, 0), 0);
   EXPECT_EQ(transport->written(),
-            frame("2147483647;-2147483648;0;212#m" + std::string(5 + 32, '\r') +
+            frame("2147483647;2147483647;0;212#m" + std::string(5 + 32 + 32, '\r') +
                       repeated("0/", 5 + 1 + 32 + 1 + 32 + 1) + "\r\r\r",
-                  "a9"));
+                  "8b"));
+}
+
+// A negative count would go out as the printer's parameter and print the
+// report without its list: no count of entries is below 0.
+TEST_F(ReportListCounts, ANegativeCountIsRefusedWithItsName) {
+  const struct {
+    int32_t MReportRequest::*count;
+    int32_t value;
+    const char* reason;
+  } cases[] = {
+      {&MReportRequest::aCount, -1, "tavo_ioctrl 111: aCount -1 below 0"},
+      {&MReportRequest::bCount, std::numeric_limits<int32_t>::min(),
+       "tavo_ioctrl 111: bCount -2147483648 below 0"},
+      {&MReportRequest::cCount, -1, "tavo_ioctrl 111: cCount -1 below 0"},
+  };
+  for (const auto& c : cases) {
+    std::memset(record.get(), 0, sizeof(MReportRequest));
+    (*record).*(c.count) = c.value;
+    EXPECT_EQ(tavo_ioctrl(111, record.get(), 0, 0), -1);
+    LastReason reason{};
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_BEYOND_FIELD);
+    EXPECT_STREQ(reason.text, c.reason);
+  }
+  EXPECT_TRUE(transport->written().empty());
+  EXPECT_EQ(transport->purges(), 0u);
 }
 
 TEST_F(ReportListCounts, ACCountAtTheLimitSendsAnEmptyValuePerExtraEntry) {

@@ -275,16 +275,6 @@ TEST_F(ReportCustomFrames, MReport) {
        "33;40;0;212#m" + kCrs5 + std::string(31, '\r') + "A32\r" + std::string(31, '\r') + "B32\r" +
            repeated("0/", 6) + repeated("0/", 31) + "1/0/" + repeated("0/", 31) + "2/0/" + kCrs3,
        "8f"},
-      {"negative counts keep their sign and add no entries",
-       [](MReportRequest& r) {
-         r.aCount = -1;
-         r.bCount = -2;
-         r.cCount = -3;
-         r.cNumbers[0] = 5;
-         std::strcpy(r.cTexts[0], "C");
-         std::strcpy(r.aTexts[0], "A");
-       },
-       "-1;-2;-3;212#m" + kCrs5 + repeated("0/", 8) + kCrs3, "a6"},
       {"amounts above 2^31 in full",
        [](MReportRequest& r) {
          r.amount6 = 2147483648LL + 50;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,17 @@ TEST(SerialSettings, PortNameWithoutTerminatorStaysInsideItsField) {
   SerialSettings settings = serialtest::defaultSettings("");
   std::memset(settings.portName, 'X', sizeof settings.portName);
   EXPECT_EQ(tavo::serial::portNameOf(settings), std::string(sizeof settings.portName, 'X'));
+}
+
+// Windows reaches a port above COM9 only under its device path: "COM15"
+// alone names no port there, though Wine opens both forms, so the path
+// itself is what must be checked.
+TEST(SerialSettings, WindowsOpensEveryPortByItsDevicePath) {
+  EXPECT_EQ(tavo::serial::windowsDevicePathOf("COM1"), "\\\\.\\COM1");
+  EXPECT_EQ(tavo::serial::windowsDevicePathOf("COM9"), "\\\\.\\COM9");
+  EXPECT_EQ(tavo::serial::windowsDevicePathOf("COM15"), "\\\\.\\COM15");
+  EXPECT_EQ(tavo::serial::windowsDevicePathOf("COM256"), "\\\\.\\COM256");
+  EXPECT_EQ(tavo::serial::windowsDevicePathOf("COM15"), std::string("\x5C\x5C\x2E\x5C") + "COM15");
 }
 
 TEST(SerialByteQueue, KeepsOrderAndCountsBytes) {

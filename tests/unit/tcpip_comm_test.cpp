@@ -24,6 +24,7 @@
 #include "tests/support/log_files.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/unit/scripted_transport.h"
+#include "transport/dotted_quad.h"
 
 namespace tavo {
 namespace {
@@ -149,13 +150,64 @@ TEST_P(NotADottedAddress, IsNotLookedUpAndFailsSayingSo) {
   EXPECT_FALSE(peer.waitForConnections(1, 100));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, NotADottedAddress,
-                         ::testing::Values(HostCase{"HostName", "localhost"}, HostCase{"Empty", ""},
-                                           HostCase{"FiveParts", "127.0.0.1.5"},
-                                           HostCase{"PartTooBig", "127.0.0.256"}),
-                         [](const ::testing::TestParamInfo<HostCase>& info) {
-                           return std::string(info.param.name);
-                         });
+// The forms one system's own parser takes and the other's refuses are
+// refused on both.
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, NotADottedAddress,
+    ::testing::Values(HostCase{"HostName", "localhost"}, HostCase{"Empty", ""},
+                      HostCase{"FiveParts", "127.0.0.1.5"}, HostCase{"PartTooBig", "127.0.0.256"},
+                      HostCase{"TwoParts", "127.1"}, HostCase{"TrailingBlank", "127.0.0.1 "},
+                      HostCase{"LeadingZero", "127.0.0.01"}, HostCase{"Hexadecimal", "0x7f.0.0.1"}),
+    [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
+
+// One parser for both systems: four numbers 0 to 255, no leading zeros,
+// nothing around them.
+TEST(DottedQuad, TakesOnlyTheStrictForm) {
+  const struct {
+    const char* text;
+    bool address;
+    uint8_t octets[4];
+  } cases[] = {
+      {"127.0.0.1", true, {127, 0, 0, 1}},
+      {"192.168.1.50", true, {192, 168, 1, 50}},
+      {"0.0.0.0", true, {0, 0, 0, 0}},
+      {"255.255.255.255", true, {255, 255, 255, 255}},
+      {"10.200.3.99", true, {10, 200, 3, 99}},
+      {"127.1", false, {}},
+      {"127.0.1", false, {}},
+      {"2130706433", false, {}},
+      {"127.0.0.1 ", false, {}},
+      {" 127.0.0.1", false, {}},
+      {"127. 0.0.1", false, {}},
+      {"127.0.0.1.", false, {}},
+      {".127.0.0.1", false, {}},
+      {"127..0.1", false, {}},
+      {"127.0.0.256", false, {}},
+      {"127.0.0.1000", false, {}},
+      {"127.0.0.0001", false, {}},
+      {"010.0.0.1", false, {}},
+      {"127.00.0.1", false, {}},
+      {"0x7f.0.0.1", false, {}},
+      {"+1.2.3.4", false, {}},
+      {"-1.2.3.4", false, {}},
+      {"1.2.3.4\n", false, {}},
+      {"", false, {}},
+      {"localhost", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint8_t octets[4] = {9, 9, 9, 9};
+    EXPECT_EQ(net::parseDottedQuad(c.text, octets), c.address);
+    if (c.address) {
+      EXPECT_EQ(std::memcmp(octets, c.octets, 4), 0);
+    } else {
+      const uint8_t untouched[4] = {9, 9, 9, 9};
+      EXPECT_EQ(std::memcmp(octets, untouched, 4), 0);
+    }
+  }
+  uint8_t octets[4];
+  EXPECT_FALSE(net::parseDottedQuad(nullptr, octets));
+}
 
 TEST_F(TcpTransport, AReadOnASilentLineReturnsAtOnce) {
   LoopbackPeer peer;

@@ -130,14 +130,26 @@ TEST_F(WholeInvoiceTest, AnUnknownClosingSendsTheOpeningAndLinesAndFails) {
   }
 }
 
-TEST_F(WholeInvoiceTest, TooManyLinesAreRefusedBeforeAnythingIsSent) {
-  auto r = newInvoice(0);
-  r->lineCount = kWholeInvoiceMaxLines + 1;
-  state().receiptMode = 1;
-  printer->scriptTotals({100, 1100});
-  EXPECT_EQ(tavo_ioctrl(TAVO_CODE_WHOLE_INVOICE, r.get(), 0, 0), -1);
-  EXPECT_EQ(writes(), Strings{});
-  EXPECT_EQ(state().receiptMode, 1);
+TEST_F(WholeInvoiceTest, TooManyOrNegativeLinesAreRefusedBeforeAnythingIsSent) {
+  const struct {
+    int32_t lineCount;
+    const char* reason;
+  } cases[] = {
+      {kWholeInvoiceMaxLines + 1, "tavo_ioctrl 304: lineCount 201 beyond its 200 entries"},
+      {-7, "tavo_ioctrl 304: lineCount -7 below 0"},
+  };
+  for (const auto& c : cases) {
+    auto r = newInvoice(0);
+    r->lineCount = c.lineCount;
+    state().receiptMode = 1;
+    printer->scriptTotals({100, 1100});
+    EXPECT_EQ(tavo_ioctrl(TAVO_CODE_WHOLE_INVOICE, r.get(), 0, 0), -1);
+    EXPECT_EQ(writes(), Strings{});
+    EXPECT_EQ(state().receiptMode, 1);
+    LastReason reason{};
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_BEYOND_FIELD);
+    EXPECT_STREQ(reason.text, c.reason);
+  }
 }
 
 TEST_F(WholeInvoiceTest, AllTheLinesTheRecordHolds) {

@@ -268,7 +268,7 @@ TEST_F(WholeReceiptTest, WFramesGoOnlyAfterACompactYClosing) {
 TEST_F(WholeReceiptTest, CompactYClosingWithoutWRecordsStillSendsZ) {
   auto r = newReceipt(kY);
   r->transactionEndExt.listMode = kCompact;
-  r->wRecordCount = -4;
+  r->wRecordCount = 0;
   r->zRecord.zValue = 9;
   printer->scriptTotals({0, 0});
   EXPECT_EQ(print(*r), 0);
@@ -415,25 +415,33 @@ TEST_F(WholeReceiptTest, ClosingTotalsOnTheLastAttemptAreCompared) {
 
 // --- Counts and values beyond the record's room ------------------------------
 
+// A count past its array, or below 0 (a count of entries never is), is
+// refused with the count named in the reason, before anything is sent.
 TEST_F(WholeReceiptTest, CountsBeyondTheArraysAreRefusedBeforeAnythingIsSent) {
   struct Case {
-    const char* name;
+    const char* reason;
     void (*setup)(WholeReceipt&);
   };
   const Case cases[] = {
-      {"lineCount 201", [](WholeReceipt& r) { r.lineCount = 201; }},
-      {"lineCount max", [](WholeReceipt& r) { r.lineCount = std::numeric_limits<int32_t>::max(); }},
-      {"entryCountA 101", [](WholeReceipt& r) { r.entryCountA = 101; }},
-      {"entryCountB 101", [](WholeReceipt& r) { r.entryCountB = 101; }},
-      {"wRecordCount 201", [](WholeReceipt& r) { r.wRecordCount = 201; }},
-      {"wRecordCount 201, kind 0",
+      {"lineCount 201 beyond its 200 entries", [](WholeReceipt& r) { r.lineCount = 201; }},
+      {"lineCount 2147483647 beyond its 200 entries",
+       [](WholeReceipt& r) { r.lineCount = std::numeric_limits<int32_t>::max(); }},
+      {"entryCountA 101 beyond its 100 entries", [](WholeReceipt& r) { r.entryCountA = 101; }},
+      {"entryCountB 101 beyond its 100 entries", [](WholeReceipt& r) { r.entryCountB = 101; }},
+      {"wRecordCount 201 beyond its 200 entries", [](WholeReceipt& r) { r.wRecordCount = 201; }},
+      {"wRecordCount 201 beyond its 200 entries",
        [](WholeReceipt& r) {
          r.closingKind = kEnd;
          r.wRecordCount = 201;
        }},
+      {"lineCount -1 below 0", [](WholeReceipt& r) { r.lineCount = -1; }},
+      {"entryCountA -5 below 0", [](WholeReceipt& r) { r.entryCountA = -5; }},
+      {"entryCountB -2147483648 below 0",
+       [](WholeReceipt& r) { r.entryCountB = std::numeric_limits<int32_t>::min(); }},
+      {"wRecordCount -4 below 0", [](WholeReceipt& r) { r.wRecordCount = -4; }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.reason);
     auto r = newReceipt(kY);
     r->transactionEndExt.listMode = kCompact;
     c.setup(*r);
@@ -442,6 +450,9 @@ TEST_F(WholeReceiptTest, CountsBeyondTheArraysAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(tavo_ioctrl(TAVO_CODE_WHOLE_RECEIPT, r.get(), 0, 0), -1);
     EXPECT_EQ(writes(), Strings{});
     EXPECT_EQ(state().lastError.code, 7);  // a refused call changes nothing
+    LastReason reason{};
+    EXPECT_EQ(tavo_get_last_reason(&reason), TAVO_REASON_BEYOND_FIELD);
+    EXPECT_EQ(std::string(reason.text), std::string("tavo_ioctrl 214: ") + c.reason);
   }
 }
 
@@ -459,20 +470,6 @@ TEST_F(WholeReceiptTest, CountsAtTheArraysRoomSendEveryElement) {
   EXPECT_EQ(writes().size(), 2u + 1 + 200 + 100 + 100 + 1 + 2 + 200 + 1);
   // Only the 32 entries the "$y" lists hold were copied into them.
   EXPECT_EQ(r->transactionEndExt.countA, 100);
-}
-
-TEST_F(WholeReceiptTest, NegativeCountsSendNothingOfTheirKind) {
-  auto r = newReceipt(kX);
-  r->lineCount = -1;
-  r->entryCountA = -5;
-  r->entryCountB = -5;
-  r->transactionEnd.param6 = 8;
-  r->transactionEnd.amount7 = 99;
-  printer->scriptTotals({0, 0});
-  EXPECT_EQ(print(*r), 0);
-  EXPECT_EQ(writes().size(), 2u + 1 + 1 + 2);
-  EXPECT_EQ(r->transactionEnd.param6, 8);
-  EXPECT_EQ(r->transactionEnd.amount7, 0);
 }
 
 TEST_F(WholeReceiptTest, FullFormListValuesThatDoNotFitAreRefused) {

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "transport/dotted_quad.h"
 #include "transport/socket_api.h"
 
 namespace tavo {
@@ -55,7 +57,9 @@ long connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, in
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
-  if (inet_pton(AF_INET, dottedAddress, &address.sin_addr) != 1) return kNotAnAddress;
+  uint8_t octets[4];
+  if (!parseDottedQuad(dottedAddress, octets)) return kNotAnAddress;
+  std::memcpy(&address.sin_addr, octets, sizeof octets);
   if (!setBlocking(socket, false)) return errno;
   long error = 0;
   if (::connect(fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {

@@ -105,7 +105,7 @@ DWORD remainingMs(uint64_t deadline) {
 // up to COM9.
 std::wstring devicePath(const std::string& portName) {
   char path[kDevicePathLimit];
-  std::snprintf(path, sizeof path, "\\\\.\\%s", portName.c_str());
+  std::snprintf(path, sizeof path, "%s", windowsDevicePathOf(portName).c_str());
   const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
   if (length <= 0) return std::wstring();
   std::vector<wchar_t> wide(static_cast<size_t>(length));

@@ -1,6 +1,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <cstring>
+
+#include "transport/dotted_quad.h"
 #include "transport/socket_api.h"
 
 namespace tavo {
@@ -63,10 +66,9 @@ long connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, in
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
-  address.sin_addr.s_addr = inet_addr(dottedAddress);
-  // inet_addr answers INADDR_NONE for anything that is not a dotted address,
-  // and for 255.255.255.255, which is no printer either.
-  if (address.sin_addr.s_addr == INADDR_NONE) return kNotAnAddress;
+  uint8_t octets[4];
+  if (!parseDottedQuad(dottedAddress, octets)) return kNotAnAddress;
+  std::memcpy(&address.sin_addr, octets, sizeof octets);
   if (!setBlocking(socket, false)) return WSAGetLastError();
   long error = 0;
   if (::connect(sock(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
