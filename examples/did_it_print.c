@@ -106,8 +106,9 @@ static void money(char* text, size_t size, int64_t grosze) {
   }
 }
 
-/* One item line; with errorQuery the printer's refusal comes back as its
-   error number, a dead line as -1. */
+/* One item line; with errorQuery the call fails when the printer did not
+   execute it (reason TAVO_REASON_PRINTER_ERROR, the number in the
+   last-error record) or when the line failed. */
 static int32_t sendItem(const char* name, int pieces, int64_t price) {
   ReceiptLine line;
   memset(&line, 0, sizeof line);
@@ -170,10 +171,12 @@ static int printSale(const char* statePath, LastReason* outcome) {
 
   result = sendItem("Kawa", 1, 1200);
   if (result == TAVO_OK) result = sendItem("Sernik", 2, 450);
-  if (result > 0) {
-    /* The printer refused an item (its error number): nothing is booked
-       before the closing, so the receipt is cancelled. */
-    printf("an item was refused with printer error %d: cancelling the receipt\n", (int)result);
+  if (result != TAVO_OK && tavo_get_last_reason(NULL) == TAVO_REASON_PRINTER_ERROR) {
+    /* The printer refused an item: nothing is booked before the closing,
+       so the receipt is cancelled. */
+    LastError error;
+    tavo_get_last_error(&error);
+    printf("an item was refused with printer error %d: cancelling the receipt\n", (int)error.code);
     cancelOpenReceipt();
     remove(statePath);
     return 0;

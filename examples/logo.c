@@ -166,7 +166,9 @@ static int printReceiptWithLogo(void) {
   strcpy(logo.text, "Sklep pod Lipami");
   result = tavo_ioctrl(TAVO_CODE_GRAPHIC_TEXT, &logo, 0, TAVO_ERROR_QUERY);
   if (result != TAVO_OK) {
-    printf("the printer refused the logo (%d): the receipt goes on without it\n", (int)result);
+    LastReason reason;
+    tavo_get_last_reason(&reason);
+    printf("the logo was not printed (%s): the receipt goes on without it\n", reason.text);
   }
 
   memset(&line, 0, sizeof line);

@@ -114,6 +114,15 @@ the_tcp_cases() {
   expect_control_has state document=none receipts=0 cancelled=1
   expect_no_state
 
+  case_ "the printer refuses an item with a number it has no message for"
+  fresh_printer
+  expect_control "fail-next 1999 ^l" ok
+  run_example 1 print "$state" "${printer[@]}"
+  expect_output "an item was refused with printer error 1999: cancelling the receipt" \
+    "the open receipt was cancelled"
+  expect_control_has state document=none receipts=0 cancelled=1
+  expect_no_state
+
   case_ "the printer stays offline after the drop: unknown, asked again, state kept"
   fresh_printer
   expect_control "dle offline" ok

@@ -35,6 +35,12 @@ expect_no_output "uploaded under"
 expect_control graphics "1=64x32:$checksum"
 expect_control totals "receipt=180 invoice=0"
 
+case_ "the printer refuses to print the logo: the receipt is booked without it"
+expect_control "fail-next 1036 ^c" ok
+run_example 1 127.0.0.1 "$TAVO_SIM_PORT"
+expect_output "the logo was not printed (" "error 1036" "receipt without the logo printed and booked"
+expect_control totals "receipt=270 invoice=0"
+
 case_ "a file that is no monochrome bitmap"
 expect_control reset ok
 printf 'BM but not a bitmap\n' >broken.bmp
