@@ -1723,7 +1723,7 @@ typedef struct ORangeRequest {
 /** Ask for an e-parameter set (answer: code 52). */
 #define TAVO_CODE_EPARAMS_REQUEST 51 /* "?EPAR" for paramSet; EParamRecord */
 /** Read an e-parameter set. */
-#define TAVO_CODE_EPARAMS_READ 52 /* "?EPAR" answer (always succeeds); EParamRecord */
+#define TAVO_CODE_EPARAMS_READ 52 /* "?EPAR" answer (fails only when cut short); EParamRecord */
 /** Write an e-parameter set with its number. */
 #define TAVO_CODE_EPARAMS_SET_NUMBERED 63 /* "@EPAR" for paramSet; EParamRecord */
 
@@ -1761,13 +1761,13 @@ typedef struct ZTextRequest {
 /** Ask for the EMF settings (answer: code 85). */
 #define TAVO_CODE_EMF_REQUEST 84 /* "?EMF"; no record */
 /** Read the EMF settings. */
-#define TAVO_CODE_EMF_READ 85 /* "?EMF" answer (always succeeds); EmfRecord */
+#define TAVO_CODE_EMF_READ 85 /* "?EMF" answer (fails only when cut short); EmfRecord */
 /** Write the EPNG settings. */
 #define TAVO_CODE_EPNG_SET 91 /* "@EPNG"; EpngRecord */
 /** Ask for the EPNG settings (answer: code 93). */
 #define TAVO_CODE_EPNG_REQUEST 92 /* "?EPNG"; no record */
 /** Read the EPNG settings. */
-#define TAVO_CODE_EPNG_READ 93 /* "?EPNG" answer (always succeeds); EpngRecord */
+#define TAVO_CODE_EPNG_READ 93 /* "?EPNG" answer (fails only when cut short); EpngRecord */
 
 /* "@CERT" (4108 bytes), code 82. */
 typedef struct CertRequest {
@@ -1808,11 +1808,11 @@ typedef struct EpngRecord {
 /** Ask for an electronic document by four numbers (answer: code 87). */
 #define TAVO_CODE_EDOC_REQUEST 86 /* "!e" with four numbers; EDocRecord */
 /** Read an electronic document: its status, numbers and text. */
-#define TAVO_CODE_EDOC_READ 87 /* "!e" answer (always succeeds); EDocRecord */
+#define TAVO_CODE_EDOC_READ 87 /* "!e" answer (fails only when cut short); EDocRecord */
 /** Ask the "?EDB" query by kind and two numbers (answer: code 89). */
 #define TAVO_CODE_EDB_REQUEST 88 /* "?EDB"; EdbRecord */
 /** Read the "?EDB" answer: numbers or a result code. */
-#define TAVO_CODE_EDB_READ 89 /* "?EDB" answer (always succeeds); EdbRecord */
+#define TAVO_CODE_EDB_READ 89 /* "?EDB" answer (fails only when cut short); EdbRecord */
 /** Send "!EDB" with one number. */
 #define TAVO_CODE_EDB_NUMBER 90 /* "!EDB" with number4; EdbRecord */
 

@@ -271,7 +271,7 @@ namespace Tavo
         EparamsSet = 50,
         /// <summary>"?EPAR" for paramSet; EParamRecord</summary>
         EparamsRequest = 51,
-        /// <summary>"?EPAR" answer (always succeeds); EParamRecord</summary>
+        /// <summary>"?EPAR" answer (fails only when cut short); EParamRecord</summary>
         EparamsRead = 52,
         /// <summary>"@EPAR" for paramSet; EParamRecord</summary>
         EparamsSetNumbered = 63,
@@ -281,13 +281,13 @@ namespace Tavo
         EmfSet = 83,
         /// <summary>"?EMF"; no record</summary>
         EmfRequest = 84,
-        /// <summary>"?EMF" answer (always succeeds); EmfRecord</summary>
+        /// <summary>"?EMF" answer (fails only when cut short); EmfRecord</summary>
         EmfRead = 85,
         /// <summary>"@EPNG"; EpngRecord</summary>
         EpngSet = 91,
         /// <summary>"?EPNG"; no record</summary>
         EpngRequest = 92,
-        /// <summary>"?EPNG" answer (always succeeds); EpngRecord</summary>
+        /// <summary>"?EPNG" answer (fails only when cut short); EpngRecord</summary>
         EpngRead = 93,
         /// <summary>"10$o" with two texts; OReadoutRequest</summary>
         O10Request = 44,
@@ -299,11 +299,11 @@ namespace Tavo
         OAnswerRead = 47,
         /// <summary>"!e" with four numbers; EDocRecord</summary>
         EdocRequest = 86,
-        /// <summary>"!e" answer (always succeeds); EDocRecord</summary>
+        /// <summary>"!e" answer (fails only when cut short); EDocRecord</summary>
         EdocRead = 87,
         /// <summary>"?EDB"; EdbRecord</summary>
         EdbRequest = 88,
-        /// <summary>"?EDB" answer (always succeeds); EdbRecord</summary>
+        /// <summary>"?EDB" answer (fails only when cut short); EdbRecord</summary>
         EdbRead = 89,
         /// <summary>"!EDB" with number4; EdbRecord</summary>
         EdbNumber = 90,
@@ -8872,7 +8872,7 @@ namespace Tavo
 
         /// <summary>
         /// Read an e-parameter set.
-        /// Code 52: "?EPAR" answer (always succeeds); EParamRecord
+        /// Code 52: "?EPAR" answer (fails only when cut short); EParamRecord
         /// </summary>
         public static int EparamsRead(ref EParamRecord record, Flags flags = Flags.None)
         { return Native.tavo_ioctrl_EParamRecord(Code.EparamsRead, ref record, 0, flags); }
@@ -8907,7 +8907,7 @@ namespace Tavo
 
         /// <summary>
         /// Read the EMF settings.
-        /// Code 85: "?EMF" answer (always succeeds); EmfRecord
+        /// Code 85: "?EMF" answer (fails only when cut short); EmfRecord
         /// </summary>
         public static int EmfRead(ref EmfRecord record, Flags flags = Flags.None)
         { return Native.tavo_ioctrl_EmfRecord(Code.EmfRead, ref record, 0, flags); }
@@ -8928,7 +8928,7 @@ namespace Tavo
 
         /// <summary>
         /// Read the EPNG settings.
-        /// Code 93: "?EPNG" answer (always succeeds); EpngRecord
+        /// Code 93: "?EPNG" answer (fails only when cut short); EpngRecord
         /// </summary>
         public static int EpngRead(ref EpngRecord record, Flags flags = Flags.None)
         { return Native.tavo_ioctrl_EpngRecord(Code.EpngRead, ref record, 0, flags); }
@@ -8970,7 +8970,7 @@ namespace Tavo
 
         /// <summary>
         /// Read an electronic document: its status, numbers and text.
-        /// Code 87: "!e" answer (always succeeds); EDocRecord
+        /// Code 87: "!e" answer (fails only when cut short); EDocRecord
         /// </summary>
         public static int EdocRead(ref EDocRecord record, Flags flags = Flags.None)
         { return Native.tavo_ioctrl_EDocRecord(Code.EdocRead, ref record, 0, flags); }
@@ -8984,7 +8984,7 @@ namespace Tavo
 
         /// <summary>
         /// Read the "?EDB" answer: numbers or a result code.
-        /// Code 89: "?EDB" answer (always succeeds); EdbRecord
+        /// Code 89: "?EDB" answer (fails only when cut short); EdbRecord
         /// </summary>
         public static int EdbRead(ref EdbRecord record, Flags flags = Flags.None)
         { return Native.tavo_ioctrl_EdbRecord(Code.EdbRead, ref record, 0, flags); }

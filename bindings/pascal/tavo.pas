@@ -399,7 +399,7 @@ const
   TAVO_CODE_EPARAMS_SET = 50;
   // "?EPAR" for paramSet; EParamRecord
   TAVO_CODE_EPARAMS_REQUEST = 51;
-  // "?EPAR" answer (always succeeds); EParamRecord
+  // "?EPAR" answer (fails only when cut short); EParamRecord
   TAVO_CODE_EPARAMS_READ = 52;
   // "@EPAR" for paramSet; EParamRecord
   TAVO_CODE_EPARAMS_SET_NUMBERED = 63;
@@ -409,13 +409,13 @@ const
   TAVO_CODE_EMF_SET = 83;
   // "?EMF"; no record
   TAVO_CODE_EMF_REQUEST = 84;
-  // "?EMF" answer (always succeeds); EmfRecord
+  // "?EMF" answer (fails only when cut short); EmfRecord
   TAVO_CODE_EMF_READ = 85;
   // "@EPNG"; EpngRecord
   TAVO_CODE_EPNG_SET = 91;
   // "?EPNG"; no record
   TAVO_CODE_EPNG_REQUEST = 92;
-  // "?EPNG" answer (always succeeds); EpngRecord
+  // "?EPNG" answer (fails only when cut short); EpngRecord
   TAVO_CODE_EPNG_READ = 93;
   // "10$o" with two texts; OReadoutRequest
   TAVO_CODE_O10_REQUEST = 44;
@@ -427,11 +427,11 @@ const
   TAVO_CODE_O_ANSWER_READ = 47;
   // "!e" with four numbers; EDocRecord
   TAVO_CODE_EDOC_REQUEST = 86;
-  // "!e" answer (always succeeds); EDocRecord
+  // "!e" answer (fails only when cut short); EDocRecord
   TAVO_CODE_EDOC_READ = 87;
   // "?EDB"; EdbRecord
   TAVO_CODE_EDB_REQUEST = 88;
-  // "?EDB" answer (always succeeds); EdbRecord
+  // "?EDB" answer (fails only when cut short); EdbRecord
   TAVO_CODE_EDB_READ = 89;
   // "!EDB" with number4; EdbRecord
   TAVO_CODE_EDB_NUMBER = 90;
@@ -2681,7 +2681,7 @@ function TavoEparamsSet(var Rec: TEParamRecord; Flags: Int32 = 0): Int32;
 // Code 51: "?EPAR" for paramSet; EParamRecord
 function TavoEparamsRequest(var Rec: TEParamRecord; Flags: Int32 = 0): Int32;
 // Read an e-parameter set.
-// Code 52: "?EPAR" answer (always succeeds); EParamRecord
+// Code 52: "?EPAR" answer (fails only when cut short); EParamRecord
 function TavoEparamsRead(var Rec: TEParamRecord; Flags: Int32 = 0): Int32;
 // Write an e-parameter set with its number.
 // Code 63: "@EPAR" for paramSet; EParamRecord
@@ -2696,7 +2696,7 @@ function TavoEmfSet(var Rec: TEmfRecord; Flags: Int32 = 0): Int32;
 // Code 84: "?EMF"; no record
 function TavoEmfRequest(Flags: Int32 = 0): Int32;
 // Read the EMF settings.
-// Code 85: "?EMF" answer (always succeeds); EmfRecord
+// Code 85: "?EMF" answer (fails only when cut short); EmfRecord
 function TavoEmfRead(var Rec: TEmfRecord; Flags: Int32 = 0): Int32;
 // Write the EPNG settings.
 // Code 91: "@EPNG"; EpngRecord
@@ -2705,7 +2705,7 @@ function TavoEpngSet(var Rec: TEpngRecord; Flags: Int32 = 0): Int32;
 // Code 92: "?EPNG"; no record
 function TavoEpngRequest(Flags: Int32 = 0): Int32;
 // Read the EPNG settings.
-// Code 93: "?EPNG" answer (always succeeds); EpngRecord
+// Code 93: "?EPNG" answer (fails only when cut short); EpngRecord
 function TavoEpngRead(var Rec: TEpngRecord; Flags: Int32 = 0): Int32;
 // Ask for a readout over a range of two texts (answer: code 47).
 // Code 44: "10$o" with two texts; OReadoutRequest
@@ -2723,13 +2723,13 @@ function TavoOAnswerRead(var Rec: TOReadoutAnswer; Flags: Int32 = 0): Int32;
 // Code 86: "!e" with four numbers; EDocRecord
 function TavoEdocRequest(var Rec: TEDocRecord; Flags: Int32 = 0): Int32;
 // Read an electronic document: its status, numbers and text.
-// Code 87: "!e" answer (always succeeds); EDocRecord
+// Code 87: "!e" answer (fails only when cut short); EDocRecord
 function TavoEdocRead(var Rec: TEDocRecord; Flags: Int32 = 0): Int32;
 // Ask the "?EDB" query by kind and two numbers (answer: code 89).
 // Code 88: "?EDB"; EdbRecord
 function TavoEdbRequest(var Rec: TEdbRecord; Flags: Int32 = 0): Int32;
 // Read the "?EDB" answer: numbers or a result code.
-// Code 89: "?EDB" answer (always succeeds); EdbRecord
+// Code 89: "?EDB" answer (fails only when cut short); EdbRecord
 function TavoEdbRead(var Rec: TEdbRecord; Flags: Int32 = 0): Int32;
 // Send "!EDB" with one number.
 // Code 90: "!EDB" with number4; EdbRecord

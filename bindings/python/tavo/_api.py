@@ -273,7 +273,7 @@ class Code(enum.IntEnum):
     EPARAMS_SET = 50
     # "?EPAR" for paramSet; EParamRecord
     EPARAMS_REQUEST = 51
-    # "?EPAR" answer (always succeeds); EParamRecord
+    # "?EPAR" answer (fails only when cut short); EParamRecord
     EPARAMS_READ = 52
     # "@EPAR" for paramSet; EParamRecord
     EPARAMS_SET_NUMBERED = 63
@@ -283,13 +283,13 @@ class Code(enum.IntEnum):
     EMF_SET = 83
     # "?EMF"; no record
     EMF_REQUEST = 84
-    # "?EMF" answer (always succeeds); EmfRecord
+    # "?EMF" answer (fails only when cut short); EmfRecord
     EMF_READ = 85
     # "@EPNG"; EpngRecord
     EPNG_SET = 91
     # "?EPNG"; no record
     EPNG_REQUEST = 92
-    # "?EPNG" answer (always succeeds); EpngRecord
+    # "?EPNG" answer (fails only when cut short); EpngRecord
     EPNG_READ = 93
     # "10$o" with two texts; OReadoutRequest
     O10_REQUEST = 44
@@ -301,11 +301,11 @@ class Code(enum.IntEnum):
     O_ANSWER_READ = 47
     # "!e" with four numbers; EDocRecord
     EDOC_REQUEST = 86
-    # "!e" answer (always succeeds); EDocRecord
+    # "!e" answer (fails only when cut short); EDocRecord
     EDOC_READ = 87
     # "?EDB"; EdbRecord
     EDB_REQUEST = 88
-    # "?EDB" answer (always succeeds); EdbRecord
+    # "?EDB" answer (fails only when cut short); EdbRecord
     EDB_READ = 89
     # "!EDB" with number4; EdbRecord
     EDB_NUMBER = 90
