@@ -57,8 +57,9 @@ static int sellOneItem(void) {
 
 /* --- The journal ------------------------------------------------------------ */
 
-/* "?EDB": a query of the journal. The readers of this family always return
-   0; the last reason says whether an answer came. */
+/* "?EDB": a query of the journal. The readers of this family return 0
+   whether or not an answer came (-1 for one cut short); the last reason
+   says whether one came. */
 static int askJournal(EdbRecord* record, int32_t kind, int32_t number1, int32_t number2) {
   LastReason reason;
   memset(record, 0, sizeof *record);
@@ -87,7 +88,7 @@ static long saveCopy(EDocRecord* doc, int32_t kind, int32_t number, FILE* out) {
     doc->number2 = number;
     doc->number3 = (int32_t)saved; /* from which character */
     doc->number4 = 0;              /* as many as one answer carries */
-    doc->status = -1;              /* stays -1 when no answer comes */
+    doc->status = -1;              /* stays -1 when no whole answer comes */
     tavo_ioctrl(TAVO_CODE_EDOC_REQUEST, doc, 0, 0);
     tavo_ioctrl(TAVO_CODE_EDOC_READ, doc, 0, 0);
     if (doc->status != 0 && doc->status != 1) {
