@@ -30,7 +30,7 @@
 #include <variant>
 #include <vector>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "core/sales_frames.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
