@@ -144,6 +144,9 @@ for target in "${targets[@]}"; do
   # The last progress line: executions, coverage (edges) and features.
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
   runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+)/\1/p' "$log" | tail -n 1)
+  # With -fork the processes' statistics stay in their own logs; the last
+  # progress line counts the executions of them all.
+  [ -n "$runs" ] || runs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$last")
   summary+=("$target: ${runs:-?} runs; ${last:-no progress line}")
 done
 
