@@ -106,7 +106,9 @@ if [ "$mode" = merge ]; then
     mkdir -p "$known"
     cp -rp "$seeds"/. "$known"/
     cp -rp "$stored"/. "$known"/
-    "$build/bin/tavo_${target}_fuzzer" -merge=1 -close_fd_mask=1 "$known" "$work/$target" \
+    # An input that breaks a promise is left out (and written to findings/).
+    "$build/bin/tavo_${target}_fuzzer" -merge=1 -close_fd_mask=1 \
+      -artifact_prefix="$work/findings/$target-merge-" "$known" "$work/$target" \
       2>"$work/$target.merge.log"
     added=0
     for input in "$known"/*; do
