@@ -4,7 +4,7 @@
 // frame it writes is also taken apart with the printer's own parser, and
 // what the printer made of it must be what the caller's record said: texts
 // byte for byte (in the printer's character set, computed here from the
-// design's table, where the library translates them; as given where it
+// table of its 18 letters, where the library translates them; as given where it
 // sends them unchanged), numbers and amounts exactly. Where a setting can
 // be asked back, the library's reader must then read back exactly what the
 // printer keeps.
@@ -100,7 +100,7 @@ std::string printerText(const std::string& windows1250) {
   return sent;
 }
 
-// "2", "1.05000000": a quantity as the design writes it.
+// "2", "1.05000000": a quantity as a frame carries it.
 std::string quantityText(int64_t units) {
   const uint64_t magnitude =
       units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
