@@ -64,21 +64,10 @@ std::string callerText(FuzzInput& input, char (&field)[N], const std::string& ex
   return text;
 }
 
-int32_t anyInt32(FuzzInput& input) {
-  const uint32_t low = input.word();
-  return static_cast<int32_t>(low | static_cast<uint32_t>(input.word()) << 16);
-}
-
-int64_t anyInt64(FuzzInput& input) {
-  const uint64_t low = static_cast<uint32_t>(anyInt32(input));
-  return static_cast<int64_t>(low | static_cast<uint64_t>(static_cast<uint32_t>(anyInt32(input)))
-                                        << 32);
-}
-
 // A number from -limit to limit.
 int64_t within(FuzzInput& input, int64_t limit) {
   const uint64_t span = 2 * static_cast<uint64_t>(limit) + 1;
-  return static_cast<int64_t>(static_cast<uint64_t>(anyInt64(input)) % span) - limit;
+  return static_cast<int64_t>(static_cast<uint64_t>(input.int64()) % span) - limit;
 }
 
 // The printer's character set: Windows-1250 with the 18 Polish letters at
@@ -207,15 +196,15 @@ LineChoice itemLine(FuzzInput& input, int64_t limit, int64_t units) {
   // The unit stands after the quantity and a blank; the printer reads the
   // quantity up to the blank.
   line.unit = callerText(input, record.unit, kLineText);
-  const int64_t quantity = units == 0 ? anyInt64(input) : within(input, units);
+  const int64_t quantity = units == 0 ? input.int64() : within(input, units);
   record.quantity = quantity < 0 ? (quantity == INT64_MIN ? 0 : -quantity) : quantity;
   const char rates[] = "ABCDEFGabcdefg";
   record.rateSymbol[0] = rates[input.byte() % 14];
-  record.price = limit == 0 ? anyInt64(input) : within(input, limit);
+  record.price = limit == 0 ? input.int64() : within(input, limit);
   line.valueFits = lineValue(record.price, record.quantity, record.value);
-  if (!line.valueFits) record.value = anyInt64(input);
+  if (!line.valueFits) record.value = input.int64();
   if (input.byte() & 1) {
-    record.discountAmount = limit == 0 ? anyInt64(input) : within(input, limit);
+    record.discountAmount = limit == 0 ? input.int64() : within(input, limit);
     line.discountText = callerText(input, record.discountText, kLineText);
   }
   if (record.lineForm == 1) line.extraText = callerText(input, record.extraText, kLineText);
@@ -368,10 +357,10 @@ void eParameterSet(FuzzInput& input) {
   const int32_t set = record->paramSet;
   const std::string text1 = callerText(input, record->text1, kAnsweredLine);
   const std::string text2 = callerText(input, record->text2, kAnsweredField);
-  record->value1 = anyInt32(input);
-  record->value2 = anyInt32(input);
-  record->value3 = anyInt32(input);
-  for (int32_t& value : record->setValues) value = anyInt32(input);
+  record->value1 = input.int32();
+  record->value2 = input.int32();
+  record->value3 = input.int32();
+  for (int32_t& value : record->setValues) value = input.int32();
   checkExecuted(run, tavo_ioctrl(TAVO_CODE_EPARAMS_SET_NUMBERED, record.get(), 0, 0),
                 "the printer takes the e-parameter set");
   const tavo_sim::EParamSet& kept = run.state().electronic.eParams[static_cast<size_t>(set)];
@@ -413,11 +402,11 @@ void emfSettings(FuzzInput& input) {
   auto record = std::make_unique<EmfRecord>();
   std::memset(record.get(), 0, sizeof *record);
   const uint8_t flags = input.byte();
-  record->flag1 = (flags & 1) ? ((flags & 4) ? anyInt32(input) : 1) : 0;
-  record->flag2 = (flags & 2) ? ((flags & 8) ? anyInt32(input) : 1) : 0;
+  record->flag1 = (flags & 1) ? ((flags & 4) ? input.int32() : 1) : 0;
+  record->flag2 = (flags & 2) ? ((flags & 8) ? input.int32() : 1) : 0;
   const std::string text = callerText(input, record->text, kAnsweredLine);
-  record->value1 = anyInt32(input);
-  record->value2 = anyInt32(input);
+  record->value1 = input.int32();
+  record->value2 = input.int32();
   checkExecuted(run, tavo_ioctrl(TAVO_CODE_EMF_SET, record.get(), 0, 0),
                 "the printer takes the EMF settings");
   const tavo_sim::EmfSettings& kept = run.state().electronic.emf;
@@ -438,9 +427,9 @@ void emfSettings(FuzzInput& input) {
 
 void epngSettings(FuzzInput& input) {
   Run run;
-  EpngRecord record{anyInt32(input), 0, 0};
-  record.value2 = anyInt32(input);
-  record.value3 = anyInt32(input);
+  EpngRecord record{input.int32(), 0, 0};
+  record.value2 = input.int32();
+  record.value3 = input.int32();
   checkExecuted(run, tavo_ioctrl(TAVO_CODE_EPNG_SET, &record, 0, 0),
                 "the printer takes the EPNG settings");
   const auto& kept = run.state().electronic.epng;
@@ -465,9 +454,9 @@ void keptTexts(FuzzInput& input) {
             "the printer keeps the \"100;1$z\" text as sent, in its character set");
 
   auto certificate = std::make_unique<CertRequest>();
-  certificate->number1 = anyInt32(input);
-  certificate->number2 = anyInt32(input);
-  certificate->number3 = anyInt32(input);
+  certificate->number1 = input.int32();
+  certificate->number2 = input.int32();
+  certificate->number3 = input.int32();
   const std::string certificateText = callerText(input, certificate->text, kFrameText);
   checkExecuted(run, tavo_ioctrl(TAVO_CODE_CERT_SEND, certificate.get(), 0, 0),
                 "the printer takes the certificate frame");

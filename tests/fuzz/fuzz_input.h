@@ -24,6 +24,16 @@ class FuzzInput {
     return static_cast<uint16_t>(low | (byte() << 8));
   }
 
+  // Four bytes, then eight, the lowest first.
+  int32_t int32() {
+    const uint32_t low = word();
+    return static_cast<int32_t>(low | static_cast<uint32_t>(word()) << 16);
+  }
+  int64_t int64() {
+    const uint64_t low = static_cast<uint32_t>(int32());
+    return static_cast<int64_t>(low | static_cast<uint64_t>(static_cast<uint32_t>(int32())) << 32);
+  }
+
   // Up to `count` bytes, fewer when the input ends first.
   std::string bytes(size_t count) {
     const size_t taken = count < left() ? count : left();

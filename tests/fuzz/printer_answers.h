@@ -81,17 +81,6 @@ inline std::string answerText(FuzzInput& input, const char* separators, size_t l
   return input.text(longest, std::string("\0\x1b\\", 3) + separators);
 }
 
-inline int32_t anyInt32(FuzzInput& input) {
-  const uint32_t low = input.word();
-  return static_cast<int32_t>(low | (static_cast<uint32_t>(input.word()) << 16));
-}
-
-inline int64_t anyInt64(FuzzInput& input) {
-  const uint64_t low = static_cast<uint32_t>(anyInt32(input));
-  return static_cast<int64_t>(
-      low | (static_cast<uint64_t>(static_cast<uint32_t>(anyInt32(input))) << 32));
-}
-
 // The separator a printer puts after a number: ';' or '/'.
 inline char numberEnd(FuzzInput& input) { return (input.byte() & 1) ? '/' : ';'; }
 
@@ -130,14 +119,14 @@ inline void eDocumentAnswer(FuzzInput& input, AnswerCase& answer) {
   auto given = markedRecord<EDocRecord>();
   auto whole = markedRecord<EDocRecord>();
   const uint8_t kind = input.byte();
-  const int32_t status = kind < 0xC0 ? (kind & 1) : anyInt32(input);
+  const int32_t status = kind < 0xC0 ? (kind & 1) : input.int32();
   answer.content = answerParameters(input) + "!e" + std::to_string(status);
   whole->status = status;
   if (status == 0 || status == 1) {
     int32_t* const numbers[] = {&whole->number3, &whole->number4, &whole->value1, &whole->value2,
                                 &whole->value3};
     for (int32_t* number : numbers) {
-      *number = anyInt32(input);
+      *number = input.int32();
       answer.content += numberEnd(input) + std::to_string(*number);
     }
     answer.content += numberEnd(input);
@@ -171,14 +160,14 @@ inline void eParameterAnswer(FuzzInput& input, AnswerCase& answer) {
   answer.content = std::to_string(set) + "?EPAR" + text1 + "\r";
   expectText(whole->text1, text1);
   for (int32_t* value : {&whole->value1, &whole->value2, &whole->value3}) {
-    *value = anyInt32(input);
+    *value = input.int32();
     answer.content += std::to_string(*value) + numberEnd(input);
   }
   const std::string text2 = answerText(input, kFieldEnds, sizeof whole->text2 + 16);
   answer.content += text2 + "\r";
   expectText(whole->text2, text2);
   for (size_t index : setValuesAnswered(set)) {
-    whole->setValues[index] = anyInt32(input);
+    whole->setValues[index] = input.int32();
     answer.content += std::to_string(whole->setValues[index]) + numberEnd(input);
   }
   answer.code = TAVO_CODE_EPARAMS_READ;
@@ -195,7 +184,7 @@ inline void emfAnswer(FuzzInput& input, AnswerCase& answer) {
   answer.content = answerParameters(input) + "?EMF" + text + "\r";
   expectText(whole->text, text);
   for (int32_t* value : {&whole->value1, &whole->value2}) {
-    *value = anyInt32(input);
+    *value = input.int32();
     answer.content += std::to_string(*value) + numberEnd(input);
   }
   answer.code = TAVO_CODE_EMF_READ;
@@ -211,7 +200,7 @@ inline void epngAnswer(FuzzInput& input, AnswerCase& answer) {
   answer.given = bytesOf(whole);
   answer.content = answerParameters(input) + "?EPNG";
   for (int32_t* value : {&whole.value1, &whole.value2, &whole.value3}) {
-    *value = anyInt32(input);
+    *value = input.int32();
     answer.content += std::to_string(*value) + numberEnd(input);
   }
   answer.code = TAVO_CODE_EPNG_READ;
@@ -282,7 +271,7 @@ inline void totalsAnswer(FuzzInput& input, AnswerCase& answer, int32_t code) {
   answer.content = answerParameters(input) + "#X";
   answer.cutFieldsStart = answer.content.size();
   for (size_t field = 1; field <= kTotalsFields; ++field) {
-    const int64_t value = isTotalsAmount(field) ? anyInt64(input) : anyInt32(input);
+    const int64_t value = isTotalsAmount(field) ? input.int64() : input.int32();
     answer.fieldValues.push_back(value);
     answer.content += isTotalsAmount(field) ? printerAmount(value) : std::to_string(value);
     answer.content += numberEnd(input);
@@ -315,9 +304,9 @@ inline void readoutAnswer(FuzzInput& input, AnswerCase& answer) {
   OReadoutAnswer record;
   std::memset(&record, kUntouched, sizeof record);
   answer.given = bytesOf(record);
-  record.number64 = anyInt64(input);
-  record.number1 = anyInt32(input);
-  record.number2 = anyInt32(input);
+  record.number64 = input.int64();
+  record.number1 = input.int32();
+  record.number2 = input.int32();
   const std::string text = answerText(input, kFieldEnds, sizeof record.text + 16);
   answer.content = answerParameters(input) + "#X";
   for (int64_t number : {record.number64, static_cast<int64_t>(record.number1),
@@ -340,7 +329,7 @@ inline void edbAnswer(FuzzInput& input, AnswerCase& answer) {
   record.queryKind = input.byte() % 3;
   answer.given = bytesOf(record);
   const uint8_t result = input.byte();
-  const int32_t resultCode = result < 0xC0 ? result % 5 : anyInt32(input);
+  const int32_t resultCode = result < 0xC0 ? result % 5 : input.int32();
   std::vector<int32_t*> numbers = {&record.number1, &record.number2, &record.number3};
   if (record.queryKind == 0) {
     answer.content = answerParameters(input) + "?EDB";
@@ -351,7 +340,7 @@ inline void edbAnswer(FuzzInput& input, AnswerCase& answer) {
     if (resultCode != 0) numbers.clear();
   }
   for (size_t i = 0; i < numbers.size(); ++i) {
-    *numbers[i] = anyInt32(input);
+    *numbers[i] = input.int32();
     if (i > 0) answer.content += numberEnd(input);
     answer.content += std::to_string(*numbers[i]);
   }
