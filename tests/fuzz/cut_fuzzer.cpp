@@ -85,10 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzzCheck(run.result == -1, "a cut answer fails the call");
   fuzzCheck(run.reason.reason == TAVO_REASON_ANSWER_CUT, "a cut answer is reported cut");
-  std::string text =
-      "tavo_ioctrl " + std::to_string(answer.code) +
-      ": the answer was cut short: " + std::to_string(came) + " bytes came, then " +
-      (choice.closesAtEnd ? "the connection closed" : "nothing within the answer time-out of 1 ms");
+  std::string text = "tavo_ioctrl " + std::to_string(answer.code) +
+                     ": the answer was cut short: " + std::to_string(came) + " bytes came, then " +
+                     (choice.closesAtEnd ? "the connection closed"
+                                         : "nothing within the answer time-out of " +
+                                               std::to_string(kAnswerTimeoutMs) + " ms");
   std::vector<uint8_t> expected = answer.given;
   // Inside the answer, not inside a "#Z" frame before it.
   if (answer.keptOfCut != nullptr && cut > before.size()) {

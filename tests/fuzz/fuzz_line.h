@@ -84,15 +84,22 @@ class FuzzLine : public BaseComm {
 // its lines.
 enum class LogMode { off, silencedByTheReader, everyByte };
 
+// The answer time-out of the targets' devices. In the fuzz build's virtual
+// time it costs nothing; a replay in real time waits it out for every
+// answer that stops, and it must leave room for a machine so busy that the
+// replay stalls between two bytes: an answer may take 60 time-outs from
+// its first byte, and the bytes that are already there are never timed
+// out in between.
+constexpr int32_t kAnswerTimeoutMs = 50;
+
 // Makes a fresh device with `line` attached the process's device, as
-// tavo_init and an open function would, with an answer time-out of 1 ms
-// (in the fuzz build's virtual time it costs nothing; in a replay, little).
+// tavo_init and an open function would.
 inline FuzzLine* installLine(std::unique_ptr<FuzzLine> line, LogMode logMode) {
   FuzzLine* raw = line.get();
   theDevice = std::make_unique<OnlineFDev>(0);
   theDevice->attachTransport(std::move(line));
   theDevice->transportOpened = true;
-  theDevice->answerTimeoutMs = 1;
+  theDevice->answerTimeoutMs = kAnswerTimeoutMs;
   if (logMode != LogMode::off) {
     raw->log.file = std::fopen(kNullDevice, "w");
     raw->log.state = CommLog::on;

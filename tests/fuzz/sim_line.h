@@ -16,6 +16,7 @@
 #include "core/paper_roll.h"
 #include "core/printer_model.h"
 #include "device/device.h"
+#include "fuzz/fuzz_line.h"
 #include "platform/clock.h"
 #include "transport/base_comm.h"
 
@@ -96,7 +97,7 @@ inline SimLine* installSimLine(VirtualPrinter& printer) {
   theDevice = std::make_unique<OnlineFDev>(0);
   theDevice->attachTransport(std::move(owned));
   theDevice->transportOpened = true;
-  theDevice->answerTimeoutMs = 1;
+  theDevice->answerTimeoutMs = kAnswerTimeoutMs;
   return line;
 }
 
