@@ -1,12 +1,10 @@
+#pragma once
 // What the reference pages take from include/tavo.h: each `#define
 // TAVO_CODE_*` with its section, the comment after it and the `/** ... */`
 // line above it, the names of the records, and each `#define TAVO_REASON_*`
 // with the comment above it. The code reference (code_reference.cpp) and the
 // error reference (error_reference.cpp) read the header through this one
 // reader, so that both pages see it alike.
-#ifndef TAVO_DOCS_GEN_HEADER_READER_H
-#define TAVO_DOCS_GEN_HEADER_READER_H
-
 #include <cstdint>
 #include <set>
 #include <string>
@@ -48,5 +46,3 @@ Header readHeader(const std::string& path);
 const HeaderCode* findCode(const Header& header, const std::string& name);
 
 }  // namespace tavo_docs
-
-#endif  // TAVO_DOCS_GEN_HEADER_READER_H
