@@ -5,12 +5,13 @@
 // what it sends or reads and its record, and whose `/** ... */` line above
 // each of them says what the code does for the POS.
 //
-//   tavo_code_reference INCLUDE/tavo.h [docs/codes.md]
+//   tavo_code_reference tools/shared/header_model.json [docs/codes.md]
 //
-// The header is read by header_reader.cpp, which the error reference shares.
-// It fails, naming the code, when a code of the table has no name, no
-// description or a record that disagrees with its row, so the page cannot
-// fall behind the library.
+// The header comes as its model (tools/shared/header_model.h), which the
+// bindings generator writes from tavo.h and the error reference and the log
+// explainer read too. It fails, naming the code, when a code of the table
+// has no name, no description or a record that disagrees with its row, so
+// the page cannot fall behind the library.
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
@@ -21,8 +22,8 @@
 #include <vector>
 
 #include "api/command_table.h"
-#include "docs/gen/header_reader.h"
 #include "docs/gen/markdown.h"
+#include "shared/header_model.h"
 #include "tavo.h"
 
 namespace {
@@ -30,10 +31,9 @@ namespace {
 using tavo::CommandRow;
 using tavo::DocumentRole;
 using tavo::SuccessRule;
-using tavo_docs::Header;
-using tavo_docs::HeaderCode;
 using tavo_docs::markdownCell;
-using tavo_docs::readHeader;
+using tavo_tools::HeaderCode;
+using Header = tavo_tools::HeaderModel;
 
 // The size of every record, from the list the layout checks expand.
 const std::map<std::string, size_t>& recordSizes() {
@@ -244,12 +244,12 @@ void printReference(std::ostream& out, const Reference& reference) {
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
-    std::cerr << "usage: tavo_code_reference INCLUDE/tavo.h [OUTPUT]\n";
+    std::cerr << "usage: tavo_code_reference tools/shared/header_model.json [OUTPUT]\n";
     return 2;
   }
   try {
     std::vector<std::string> errors;
-    const Header header = readHeader(argv[1]);
+    const Header header = tavo_tools::readHeaderModel(argv[1]);
     const Reference reference = match(header, errors);
     for (const std::string& error : errors) std::cerr << "code reference: " << error << "\n";
     if (!errors.empty()) return 1;

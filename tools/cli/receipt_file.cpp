@@ -5,9 +5,9 @@
 #include <set>
 
 #include "commands/sales/amount_check.h"
-#include "outcome.h"
-#include "plain_file.h"
-#include "text.h"
+#include "shared/outcome.h"
+#include "shared/plain_file.h"
+#include "shared/text.h"
 
 namespace tavo_cli {
 

@@ -7,9 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "../cli/outcome.h"
-#include "../cli/plain_file.h"
-#include "../cli/text.h"
 #include "api/command_table.h"
 #include "commands/sales/amount_check.h"
 #include "document.h"
@@ -18,6 +15,9 @@
 #include "protocol/charset.h"
 #include "protocol/status.h"
 #include "scratch_device.h"
+#include "shared/outcome.h"
+#include "shared/plain_file.h"
+#include "shared/text.h"
 #include "tavo.h"
 
 namespace tavo_cli {
@@ -102,7 +102,7 @@ LogLine parseLine(const std::string& text) {
 
 std::string codeName(int32_t code) {
   const HeaderCode* entry = headerCode(code);
-  return std::to_string(code) + " " + (entry != nullptr ? entry->name : std::string("?"));
+  return std::to_string(code) + " " + (entry != nullptr ? entry->shortName() : std::string("?"));
 }
 
 std::string timeOf(const LogLine& line) {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <set>
 
-#include "../cli/text.h"
 #include "api/command_table.h"
 #include "header_codes.h"
 #include "protocol/charset.h"
@@ -16,6 +15,7 @@
 #include "protocol/status.h"
 #include "records.h"
 #include "scratch_device.h"
+#include "shared/text.h"
 
 namespace tavo_cli {
 
@@ -442,7 +442,7 @@ const std::vector<FrameTemplate>& allTemplates() {
         const tavo::CommandRow& row = rows.rows[i];
         const HeaderCode* code = headerCode(row.code);
         if (code == nullptr || kNotBuilt.count(row.code) != 0) continue;
-        const RecordLayout* layout = code->record.empty() ? nullptr : recordLayout(code->record);
+        const RecordLayout* layout = code->takesRecord() ? recordLayout(code->record) : nullptr;
         if (row.handler.needsRecord && (layout == nullptr || layout->hasNested)) continue;
         addCommand(set, row, row.handler.needsRecord ? layout : nullptr);
       }
@@ -579,7 +579,7 @@ std::vector<std::string> readAnswerFields(int32_t answerCode, const std::string&
   filled = false;
   const tavo::CommandRow* row = tavo::findCommand(answerCode);
   const HeaderCode* code = headerCode(answerCode);
-  if (row == nullptr || code == nullptr || code->record.empty()) return {};
+  if (row == nullptr || code == nullptr || !code->takesRecord()) return {};
   const RecordLayout* layout = recordLayout(code->record);
   if (layout == nullptr || layout->hasNested) return {};
   std::vector<unsigned char> record(layout->size, 0);
