@@ -17,8 +17,8 @@
 #include "explain/frames.h"
 #include "explain/header_codes.h"
 #include "explain/records.h"
-#include "explain/scratch_device.h"
 #include "log/comm_log.h"
+#include "tests/tools/scratch_device.h"
 
 namespace tavo_cli {
 namespace {
