@@ -459,7 +459,7 @@ const std::vector<FrameTemplate>& allTemplates() {
 }
 
 // The printer's bytes of a text as the caller's record holds them
-// (Windows-1250, the scratch device's text encoding).
+// (Windows-1250, the text encoding every build of the explainer starts with).
 std::string printerTextToCp1250(const std::string& bytes) {
   std::string cp1250;
   for (unsigned char byte : bytes) cp1250 += static_cast<char>(tavo::fromPrinterCharset(byte));
