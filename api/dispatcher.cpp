@@ -57,18 +57,24 @@ bool printerReady(const LastError& lastError) {
 }
 
 // "DLE 0x76 (online, out of paper), ENQ 0x6A": the status bytes as the
-// printer sent them, for the reason of a printer that is not ready.
-std::string statusBitsText(const LastError& lastError) {
+// printer sent them, for the reason of a printer that is not ready; the
+// ENQ byte only when it came.
+std::string statusBitsText(const LastError& lastError, bool enqCame) {
   const DleStatus& dle = lastError.dle;
   const EnqStatus& enq = lastError.enq;
   char text[160];
-  std::snprintf(text, sizeof text, "DLE 0x%02x (%s%s%s), ENQ 0x%02x",
+  std::snprintf(text, sizeof text, "DLE 0x%02x (%s%s%s)",
                 0x70 | dle.IsOnline << 2 | dle.isPaperOut << 1 | dle.isPrinterErr,
                 dle.IsOnline == 1 ? "online" : "offline",
                 dle.isPaperOut == 1 ? ", out of paper" : "",
-                dle.isPrinterErr == 1 ? ", printer error" : "",
-                0x60 | enq.bit3 << 3 | enq.lastCommandOK << 2 | enq.bit1 << 1 | enq.bit0);
-  return text;
+                dle.isPrinterErr == 1 ? ", printer error" : "");
+  std::string bits = text;
+  if (enqCame) {
+    std::snprintf(text, sizeof text, ", ENQ 0x%02x",
+                  0x60 | enq.bit3 << 3 | enq.lastCommandOK << 2 | enq.bit1 << 1 | enq.bit0);
+    bits += text;
+  }
+  return bits;
 }
 
 // Why a status check found the printer not ready. A printer that sent no
@@ -78,7 +84,8 @@ void decideStatusReason(OnlineFDev& device, const LastError& lastError, const St
   if (!came.dle) return;
   const DleStatus& dle = lastError.dle;
   if (dle.IsOnline != 1 || dle.isPaperOut == 1 || dle.isPrinterErr == 1) {
-    refuseWith(device, TAVO_REASON_NOT_READY, "printer not ready: " + statusBitsText(lastError), 0);
+    refuseWith(device, TAVO_REASON_NOT_READY,
+               "printer not ready: " + statusBitsText(lastError, came.enq), 0);
   } else if (!came.enq) {
     return;  // the ENQ byte never came: what its reading noted stands
   } else if (lastError.enq.lastCommandOK != 1 && lastError.code != 0) {
@@ -88,7 +95,8 @@ void decideStatusReason(OnlineFDev& device, const LastError& lastError, const St
                0);
   } else if (lastError.enq.lastCommandOK != 1) {
     refuseWith(device, TAVO_REASON_NOT_READY,
-               "the printer did not execute the command: " + statusBitsText(lastError), 0);
+               "the printer did not execute the command: " + statusBitsText(lastError, came.enq),
+               0);
   }
 }
 

@@ -63,20 +63,13 @@ void dropHalfReceivedFrame(OnlineFDev& device) {
   sendRequest(device);
 }
 
-// Whether the printer answers the status as 215 needs it: false, with the
-// outcome decided unknown, when it gives no status or says it is offline.
-bool printerAnswersOnline(OnlineFDev& device) {
-  LastError& lastError = theTransactionState.lastError;
-  bool answered = true;
-  if (!dleShowsReady(lastError.dle)) {
-    sendDle(device);
-    answered = readDle(device, lastError.dle) == 1;
-  }
-  if (lastError.dle.IsOnline == 1) return true;
-  device.decided = unknownOutcome(answered ? "the printer is not online"
-                                           : "the printer did not answer the status request (" +
-                                                 whatWasNoted(device) + ")");
-  return false;
+// Asks DLE again unless the last status shows a ready printer; false when
+// that asking brought no status byte.
+bool askDleUnlessReady(OnlineFDev& device) {
+  DleStatus& dle = theTransactionState.lastError.dle;
+  if (dleShowsReady(dle)) return true;
+  sendDle(device);
+  return readDle(device, dle) == 1 && dle.statusValid == 1;
 }
 
 uint32_t crc32Of(const void* data, size_t size) {
@@ -160,13 +153,23 @@ int32_t verifyAmountsNow(OnlineFDev& device, int32_t flags) {
   TransactionState& state = theTransactionState;
   LastError& lastError = state.lastError;
   dropHalfReceivedFrame(device);
-  if (!printerAnswersOnline(device)) return -1;
-  postCommandCheck(device, lastError);
-  const bool statusAllows = lastError.enq.bit0 == 1;
-  if (!statusAllows && lastError.dle.statusValid != 1) {
-    device.decided = unknownOutcome("the printer stopped answering (" + whatWasNoted(device) + ")");
+  const bool dleCame = askDleUnlessReady(device);
+  bool statusAllows = false;
+  if (lastError.dle.IsOnline == 1) {
+    postCommandCheck(device, lastError);
+    statusAllows = lastError.enq.bit0 == 1;
+    if (!statusAllows && lastError.dle.statusValid != 1) {
+      device.decided =
+          unknownOutcome("the printer stopped answering (" + whatWasNoted(device) + ")");
+      return -1;
+    }
+  } else if (!dleCame) {
+    device.decided = unknownOutcome("the printer did not answer the status request (" +
+                                    whatWasNoted(device) + ")");
     return -1;
   }
+  // An offline printer that answers its status fails the check, yet its
+  // totals, still asked, tell the outcome.
   const TotalsReader read = totalsOfOpenDocument(state);
   if ((flags & TAVO_AMOUNT_CHECK) || read == nullptr) {
     refuseWith(device, TAVO_REASON_NOTHING_TO_VERIFY,

@@ -808,7 +808,17 @@ TEST_P(VerificationCheckTest, RepeatsTheComparisonOnDemand) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, VerificationCheckTest,
     ::testing::Values(
-        CheckCase{"offline", false, 1, 0, 0, {"\x70"}, -1, {kDle}, TAVO_REASON_OUTCOME_UNKNOWN},
+        // An offline printer that answers fails the check; its totals, still
+        // asked, tell the outcome.
+        CheckCase{"offline",
+                  false,
+                  1,
+                  0,
+                  0,
+                  {"\x70", "", totalsAnswer(750)},
+                  -1,
+                  {kDle, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_BOOKED},
         CheckCase{"silent", false, 1, 0, 0, {}, -1, {kDle}, TAVO_REASON_OUTCOME_UNKNOWN},
         CheckCase{"asks DLE again, then matches",
                   false,

@@ -371,7 +371,7 @@ TEST_F(DispatcherTest, AStatusCheckSaysWhyItFailed) {
       {"paper out",
        {"\x76"},
        TAVO_REASON_NOT_READY,
-       "tavo_ioctrl 32: printer not ready: DLE 0x76 (online, out of paper), ENQ 0x60"},
+       "tavo_ioctrl 32: printer not ready: DLE 0x76 (online, out of paper)"},
       {"not executed",
        {"\x74", "\x60"},
        TAVO_REASON_NOT_READY,
