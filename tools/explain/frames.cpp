@@ -657,8 +657,9 @@ bool contains(const std::string& written, const std::string& frame) {
   return !frame.empty() && written.find(frame) != std::string::npos;
 }
 
-// A printer that is ready: online, with paper, without an error, and that
-// executed the last command.
+// A printer that is ready: DLE 0x74 is online (bit 2) with paper (bit 1
+// clear) and without an error (bit 0 clear), ENQ 0x64 says it executed the
+// last command (bit 2).
 const std::string kReadyDle = "\x74";
 const std::string kExecutedEnq = "\x64";
 
