@@ -11,8 +11,13 @@ helpers=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavo-one-library.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 
-# The symbols of namespace tavo, mangled ("_ZN4tavo..."), each once.
-library_symbols() { nm --defined-only -j "$1" 2>/dev/null | grep 'N4tavo' | sort -u; }
+# The symbols of namespace tavo (mangled "_ZN4tavo...") each once, but for
+# the weak ones: the inline functions of the library's headers, which a
+# compiler may emit into the tool's own objects (FileReader's destructor).
+library_symbols() {
+  nm --defined-only "$1" 2>/dev/null | awk 'NF == 3 && $2 !~ /^[WwVvu]$/ { print $3 }' |
+    grep 'N4tavo' | sort -u
+}
 library_symbols "$tool" >"$work/tool"
 library_symbols "$helpers" >"$work/helpers"
 failed=0
