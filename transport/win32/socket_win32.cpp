@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "transport/dotted_quad.h"
+#include "common/dotted_quad.h"
 #include "transport/socket_api.h"
 
 namespace tavo {
