@@ -24,6 +24,16 @@ class FuzzInput {
     return static_cast<uint16_t>(low | (byte() << 8));
   }
 
+  // Four bytes, then eight, the lowest first.
+  int32_t int32() {
+    const uint32_t low = word();
+    return static_cast<int32_t>(low | static_cast<uint32_t>(word()) << 16);
+  }
+  int64_t int64() {
+    const uint64_t low = static_cast<uint32_t>(int32());
+    return static_cast<int64_t>(low | static_cast<uint64_t>(static_cast<uint32_t>(int32())) << 32);
+  }
+
   // Up to `count` bytes, fewer when the input ends first.
   std::string bytes(size_t count) {
     const size_t taken = count < left() ? count : left();
@@ -44,6 +54,32 @@ class FuzzInput {
   }
 
   std::string rest() { return bytes(left()); }
+
+  // A text of at most `longest` bytes, none of them one of `excluded`
+  // (which may hold NUL). A first byte below 0xF0 is the length, the text
+  // follows; from 0xF0 on the text is long, its length in that byte's low
+  // bits and the next word, made of a piece (a length byte and its bytes)
+  // said again and again. An excluded byte becomes '#' or 'Z', so that
+  // "#Z" comes easily.
+  std::string text(size_t longest, const std::string& excluded) {
+    const uint8_t head = byte();
+    std::string made;
+    if (head < 0xF0) {
+      made = bytes(head);
+    } else {
+      const size_t length = (static_cast<size_t>(head & 0x0F) << 16) | word();
+      std::string piece = bytes(byte());
+      if (piece.empty()) piece = "#Z";
+      made.reserve(length);
+      while (made.size() < length) made += piece;
+      made.resize(length);
+    }
+    if (made.size() > longest) made.resize(longest);
+    for (char& c : made) {
+      if (excluded.find(c) != std::string::npos) c = (static_cast<uint8_t>(c) & 1) ? 'Z' : '#';
+    }
+    return made;
+  }
 
  private:
   const uint8_t* data_;
