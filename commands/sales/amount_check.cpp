@@ -209,9 +209,16 @@ Reason outcomeOf(const TransactionState& state, int64_t found, bool receipt,
                          ", which the printer's totals cannot show",
                      state, found);
     }
+    // Past 2^31 grosze the printer's 32-bit receipt sum wraps: the totals
+    // still show the document booked, while the comparison of the call,
+    // made in full, fails.
+    const std::string wrapped =
+        found != state.expectedTotal
+            ? " (the printer sums receipt totals in 32 bits, which this document passes)"
+            : "";
     return outcome(TAVO_REASON_BOOKED,
                    "booked: the printer's totals grew from " + start + " to " + now +
-                       ", by the document's " + amount,
+                       ", by the document's " + amount + wrapped,
                    state, found);
   }
   if (unchanged) {

@@ -35,11 +35,12 @@ std::optional<std::uint64_t> parseDigits(std::string_view digits) {
   return value;
 }
 
+// The most negative number has a magnitude one beyond the most positive.
 std::optional<std::int64_t> applySign(bool negative, std::uint64_t magnitude) {
   const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  if (magnitude > limit) return std::nullopt;
-  const auto value = static_cast<std::int64_t>(magnitude);
-  return negative ? -value : value;
+  if (magnitude > limit + (negative ? 1 : 0)) return std::nullopt;
+  if (negative) return static_cast<std::int64_t>(0 - magnitude);
+  return static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ Outcome addItemLine(const Frame& frame, HandlerContext& context) {
   OpenDocument& document = context.state.document;
   const int rate = rateIndex(line.rateSymbol);
   if (rate >= 0) {
-    document.lineValues[rate] += line.value;
+    document.lineValues[rate] = wrappingAdd(document.lineValues[rate], line.value);
     if (document.firstRate < 0) document.firstRate = rate;
   }
   ++document.itemLines;
@@ -65,7 +65,10 @@ Outcome addItemLine(const Frame& frame, HandlerContext& context) {
 RateTotals bookedPerRate(const OpenDocument& document, std::int64_t booked) {
   RateTotals perRate = document.lineValues;
   const int remainderRate = document.firstRate >= 0 ? document.firstRate : 0;
-  perRate[remainderRate] += booked - sumOf(document.lineValues);
+  perRate[remainderRate] = wrappingAdd(
+      perRate[remainderRate],
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(booked) -
+                                static_cast<std::uint64_t>(sumOf(document.lineValues))));
   return perRate;
 }
 
@@ -77,7 +80,7 @@ void bookDocument(PrinterState& state, std::int64_t booked) {
   const RateTotals perRate = bookedPerRate(state.document, booked);
   addTo(invoice ? state.invoiceTotals : state.receiptTotals, perRate);
   addTo(state.day.sales, perRate);
-  state.cashDrawer += booked;
+  state.cashDrawer = wrappingAdd(state.cashDrawer, booked);
   if (invoice) {
     ++state.invoicesClosed;
     ++state.day.invoices;

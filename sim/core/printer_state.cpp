@@ -19,14 +19,19 @@ const char* documentKindName(DocumentKind kind) {
   return "none";
 }
 
+std::int64_t wrappingAdd(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
 std::int64_t sumOf(const RateTotals& totals) {
   std::int64_t sum = 0;
-  for (std::int64_t amount : totals) sum += amount;
+  for (std::int64_t amount : totals) sum = wrappingAdd(sum, amount);
   return sum;
 }
 
 void addTo(RateTotals& totals, const RateTotals& more) {
-  for (int rate = 0; rate < kRateCount; ++rate) totals[rate] += more[rate];
+  for (int rate = 0; rate < kRateCount; ++rate)
+    totals[rate] = wrappingAdd(totals[rate], more[rate]);
 }
 
 int rateIndex(char rateSymbol) {

@@ -25,6 +25,9 @@ const char* documentKindName(DocumentKind kind);
 constexpr int kRateCount = 7;
 using RateTotals = std::array<std::int64_t, kRateCount>;
 
+// Amounts add as the printer's registers do, wrapping in 64 bits: absurd
+// amounts give absurd totals, never a fault of the printer.
+std::int64_t wrappingAdd(std::int64_t a, std::int64_t b);
 std::int64_t sumOf(const RateTotals& totals);
 void addTo(RateTotals& totals, const RateTotals& more);
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "core/charset.h"
 #include "core/printer_errors.h"
@@ -63,8 +64,44 @@ std::string_view quantityNumber(std::string_view quantity) {
 // "2", "1.50000000", "0.5", optionally followed by a blank and a unit.
 bool isQuantity(std::string_view quantity) { return isDecimalNumber(quantityNumber(quantity)); }
 
+// 64 x 64 bits in 128, as two halves: the product of a price and a
+// quantity may pass 64 bits on its way to a value that fits.
+struct Wide {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+  const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+  const std::uint64_t lowLow = aLow * bLow;
+  const std::uint64_t middle1 = aHigh * bLow + (lowLow >> 32);
+  const std::uint64_t middle2 = aLow * bHigh + (middle1 & 0xFFFFFFFFu);
+  return Wide{aHigh * bHigh + (middle1 >> 32) + (middle2 >> 32),
+              (middle2 << 32) | (lowLow & 0xFFFFFFFFu)};
+}
+
+// The quotient and remainder of a 128-bit number by `divisor`; none when
+// the quotient does not fit 64 bits.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> divideWide(Wide number,
+                                                                  std::uint64_t divisor) {
+  if (number.high >= divisor) return std::nullopt;
+  std::uint64_t remainder = number.high;
+  std::uint64_t quotient = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    const bool carry = (remainder >> 63) != 0;
+    remainder = (remainder << 1) | ((number.low >> bit) & 1u);
+    quotient <<= 1;
+    if (carry || remainder >= divisor) {
+      remainder -= divisor;
+      quotient |= 1u;
+    }
+  }
+  return std::make_pair(quotient, remainder);
+}
+
 // price × quantity in grosze, rounded half away from zero as a till rounds
-// a line value; none when the product does not fit 64 bits (a quantity's
+// a line value; none when the value does not fit 64 bits (a quantity's
 // trailing zeros do not count, so "1.50000000" costs no more than "1.5").
 std::optional<std::int64_t> lineValueOf(std::int64_t price, std::string_view quantity) {
   std::string_view number = quantityNumber(quantity);
@@ -89,14 +126,12 @@ std::optional<std::int64_t> lineValueOf(std::int64_t price, std::string_view qua
   }
   const std::uint64_t magnitude =
       price < 0 ? 0 - static_cast<std::uint64_t>(price) : static_cast<std::uint64_t>(price);
-  std::uint64_t product = 0;
-  if (__builtin_mul_overflow(magnitude, scaled, &product)) return std::nullopt;
-  const std::uint64_t rounded = product / unit + (product % unit >= unit - unit / 2 ? 1 : 0);
-  if (rounded > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return std::nullopt;
-  }
-  const auto value = static_cast<std::int64_t>(rounded);
-  return price < 0 ? -value : value;
+  const auto divided = divideWide(multiplyWide(magnitude, scaled), unit);
+  if (!divided) return std::nullopt;
+  const std::uint64_t rounded = divided->first + (divided->second >= unit - unit / 2 ? 1 : 0);
+  const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (rounded < divided->first || rounded > limit + (price < 0 ? 1 : 0)) return std::nullopt;
+  return price < 0 ? static_cast<std::int64_t>(0 - rounded) : static_cast<std::int64_t>(rounded);
 }
 
 // The piece "A/3.50/7/" (possibly followed by a discount "amount/text")
@@ -138,12 +173,17 @@ bool acceptsRate(const Frame& frame, const std::string& rate) {
   return rateIndex(rate[0]) >= 0;
 }
 
+// A discount after the value: its amount, '/' and its text.
+bool isDiscount(const std::string& rest) {
+  const std::size_t slash = rest.find('/');
+  return slash != std::string::npos && parseAmount(std::string_view(rest).substr(0, slash));
+}
+
 std::optional<int> readDiscount(const std::string& rest, ItemLine& line) {
   if (rest.empty()) return std::nullopt;
+  if (!isDiscount(rest)) return errors::kItemValue;
   const std::size_t slash = rest.find('/');
-  const auto amount = parseAmount(std::string_view(rest).substr(0, slash));
-  if (slash == std::string::npos || !amount) return errors::kItemValue;
-  line.discountAmount = *amount;
+  line.discountAmount = *parseAmount(std::string_view(rest).substr(0, slash));
   line.discountText = rest.substr(slash + 1);
   return std::nullopt;
 }
@@ -173,8 +213,15 @@ std::variant<ItemLine, int> parseItemLine(const Frame& frame) {
   if (lineValueOf(*price, line.quantity) != value) return errors::kItemValue;
   line.price = *price;
   line.value = *value;
+  // In the "$l" form the extra text follows the value at once when the line
+  // has no discount, and the line after the discount when it has one.
+  const bool itemForm = frame.mnemonic == "$l";
+  if (itemForm && !isDiscount(ratePiece.rest)) {
+    line.extraText = ratePiece.rest;
+    return line;
+  }
   if (const auto refused = readDiscount(ratePiece.rest, line)) return *refused;
-  if (frame.mnemonic == "$l" && *rateAt + 1 < pieces.size()) line.extraText = pieces[*rateAt + 1];
+  if (itemForm && *rateAt + 1 < pieces.size()) line.extraText = pieces[*rateAt + 1];
   return line;
 }
 

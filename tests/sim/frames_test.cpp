@@ -341,6 +341,27 @@ TEST_F(SalesFrameTest, ReadsTheDollarFormWithDiscountAndExtraText) {
   EXPECT_EQ(line.extraText, "dodatek");
 }
 
+// Without a discount the "$l" form's extra text follows the value at once,
+// as the library builds the frame.
+TEST_F(SalesFrameTest, ReadsTheDollarFormsExtraTextRightAfterTheValue) {
+  const auto parsed = item("1;0;0;1$lMleko\r2\rA/3.50/7/Dziekujemy\r");
+  ASSERT_TRUE(std::holds_alternative<ItemLine>(parsed));
+  const ItemLine& line = std::get<ItemLine>(parsed);
+  EXPECT_EQ(line.value, 700);
+  EXPECT_FALSE(line.discountAmount);
+  EXPECT_EQ(line.extraText, "Dziekujemy");
+}
+
+// A value past 64 bits on the way, the most negative amount: still read.
+TEST_F(SalesFrameTest, ReadsValuesAtTheEndsOfTheRange) {
+  const auto wide = item("1;0;0^lKabel\r92233720368.54775807\rA/0.07/6456360425.80/");
+  ASSERT_TRUE(std::holds_alternative<ItemLine>(wide)) << std::get<int>(wide);
+  EXPECT_EQ(std::get<ItemLine>(wide).value, 645636042580);
+  EXPECT_EQ(parseAmount("-92233720368547758.08"),
+            std::optional<std::int64_t>(std::numeric_limits<std::int64_t>::min()));
+  EXPECT_EQ(parseAmount("92233720368547758.08"), std::nullopt);
+}
+
 TEST_F(SalesFrameTest, ANumberedItemUsesTheRateLetterP) {
   const auto numbered = item("1$l57\r2\rP/1.20/2.40/");
   ASSERT_TRUE(std::holds_alternative<ItemLine>(numbered));
