@@ -39,6 +39,14 @@ class InputBuffer {
     return taken;
   }
   void skip(size_t count) { next_ += std::min(count, size()); }
+  // Holds all of `bytes` without copying them, and hands the storage it
+  // had back in `bytes`. Only an empty buffer adopts, so nothing held is
+  // lost.
+  void adopt(std::vector<uint8_t>& bytes) {
+    bytes_.swap(bytes);
+    next_ = 0;
+    end_ = bytes_.size();
+  }
   void clear() { next_ = end_ = 0; }
 
  private:

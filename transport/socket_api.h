@@ -32,8 +32,9 @@ int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count);
 int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count);
 // What receiveWaiting gives when nothing came in the time given.
 constexpr int32_t kNothingArrived = -2;
-// Bytes received within `waitMs` (0: only what has already arrived), as
-// receiveBytes counts them, or kNothingArrived.
+// Bytes received within `waitMs`, what is left of the caller's deadline
+// (0: only what has already arrived), as receiveBytes counts them, or
+// kNothingArrived.
 int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs);
 // The same within the receive time-out the socket was given with
 // setReceiveTimeoutMs, passed again as `receiveTimeoutMs`.

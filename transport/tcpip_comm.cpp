@@ -86,22 +86,23 @@ int32_t TCPIPComm::read(uint8_t* buffer, int32_t count) {
   return handOutHeld(buffer, count);
 }
 
-InputWait TCPIPComm::waitForInput(int32_t timeoutMs) {
+InputWait TCPIPComm::waitForInput(const Deadline& deadline) {
   if (!input.empty()) return InputWait::ready;
   if (!isOpen() || !canReceive()) return InputWait::closed;
-  if (receiveBlock(timeoutMs) > 0) return InputWait::ready;
+  if (receiveBlock(deadline) > 0) return InputWait::ready;
   return gone_ ? InputWait::closed : InputWait::timedOut;
 }
 
-int32_t TCPIPComm::receiveBlock(int32_t waitMs) {
+int32_t TCPIPComm::receiveBlock(const Deadline& deadline) {
   if (!canReceive()) return goneResult();
   return keepReceived(net::receiveWaiting(socket_, input.space(),
-                                          static_cast<int32_t>(InputBuffer::kBlockBytes), waitMs));
+                                          static_cast<int32_t>(InputBuffer::kBlockBytes),
+                                          deadline.remainingMs()));
 }
 
 int32_t TCPIPComm::receiveBlockInSocketTime() {
   // Without its own time-out a blocking receive could wait for ever.
-  if (!socketTimeoutSet_) return receiveBlock(kReceiveTimeoutMs);
+  if (!socketTimeoutSet_) return receiveBlock(Deadline(kReceiveTimeoutMs));
   if (!canReceive()) return goneResult();
   return keepReceived(net::receiveWithinTimeout(
       socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), kReceiveTimeoutMs));
@@ -138,7 +139,7 @@ int32_t TCPIPComm::purge() {
 void TCPIPComm::discardPending() {
   if (!isOpen()) return;
   for (int block = 0; block < kMaxPurgeBlocks; ++block) {
-    if (receiveBlock(0) <= 0) return;
+    if (receiveBlock(Deadline(0)) <= 0) return;
     input.clear();
   }
 }

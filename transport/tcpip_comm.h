@@ -23,15 +23,15 @@ class TCPIPComm : public BaseComm {
   // Discards what was received and not read yet, held or still in the
   // socket, as a serial port's purge does; always 1.
   int32_t purge() override;
-  InputWait waitForInput(int32_t timeoutMs) override;
+  InputWait waitForInput(const Deadline& deadline) override;
 
   bool isOpen() const { return socket_ != net::kInvalidSocket; }
 
  private:
   // One receive of everything the socket holds, up to a block, after
-  // waiting at most `waitMs`: the bytes received (now held), 0 when the
-  // peer has closed, -1 when nothing came or the connection failed.
-  int32_t receiveBlock(int32_t waitMs);
+  // waiting until the deadline at most: the bytes received (now held), 0
+  // when the peer has closed, -1 when nothing came or the connection failed.
+  int32_t receiveBlock(const Deadline& deadline);
   // The same, waiting at most kReceiveTimeoutMs, which the socket was given
   // as its own receive time-out.
   int32_t receiveBlockInSocketTime();

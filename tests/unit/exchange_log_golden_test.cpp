@@ -71,7 +71,8 @@ class BlockLine : public BaseComm {
     taken_ = line_.size();
     return 1;
   }
-  InputWait waitForInput(int32_t timeoutMs) override {
+  InputWait waitForInput(const Deadline& deadline) override {
+    const int32_t timeoutMs = deadline.remainingMs();
     refill();
     if (!input.empty()) return InputWait::ready;
     if (gone_) return InputWait::closed;

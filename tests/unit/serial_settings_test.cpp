@@ -163,7 +163,7 @@ TEST(SerialByteQueue, AWaitEndsWithBytesWithTheSourceGoneOrShut) {
     serialtest::sleepFor(30);
     queue.push(0x5A);
   });
-  EXPECT_TRUE(queue.waitForBytes(-1));
+  EXPECT_TRUE(queue.waitForBytes(tavo::Deadline::never()));
   producer.join();
   uint8_t byte = 0;
   ASSERT_EQ(queue.popUpTo(&byte, 1), 1u);
@@ -173,16 +173,16 @@ TEST(SerialByteQueue, AWaitEndsWithBytesWithTheSourceGoneOrShut) {
     queue.setEnded(true);
   });
   const auto start = serialtest::Clock::now();
-  EXPECT_FALSE(queue.waitForBytes(20000));
+  EXPECT_FALSE(queue.waitForBytes(tavo::Deadline(20000)));
   EXPECT_LT(serialtest::elapsedMs(start), 10000);
   ending.join();
   EXPECT_TRUE(queue.ended());
 
   queue.reopen();
   EXPECT_FALSE(queue.ended());
-  EXPECT_FALSE(queue.waitForBytes(50));  // nothing came in its time
+  EXPECT_FALSE(queue.waitForBytes(tavo::Deadline(50)));  // nothing came in its time
   queue.shut();
-  EXPECT_FALSE(queue.waitForBytes(-1));
+  EXPECT_FALSE(queue.waitForBytes(tavo::Deadline::never()));
 }
 
 }  // namespace
