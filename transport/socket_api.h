@@ -36,10 +36,20 @@ constexpr int32_t kNothingArrived = -2;
 // (0: only what has already arrived), as receiveBytes counts them, or
 // kNothingArrived.
 int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs);
-// The same within the receive time-out the socket was given with
-// setReceiveTimeoutMs, passed again as `receiveTimeoutMs`.
-int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count,
-                             int32_t receiveTimeoutMs);
+// What has already arrived, taken without waiting, as cheaply as the
+// system allows: the purge before every request. The bytes received, or
+// kNothingArrived when nothing is waiting; a peer that closed may show
+// only at the next wait.
+int32_t receivePending(SocketHandle socket, uint8_t* buffer, int32_t count);
+// Bytes received within `waitMs` (more than 0), as receiveWaiting gives
+// them, waited for the cheapest way the system offers. On Linux that is
+// one blocking receive bounded by the socket's own receive time-out
+// (`socketTimeoutMs`, what setReceiveTimeoutMs last gave it, changed here
+// when the wait needs another); Winsock leaves a socket whose blocking
+// receive timed out in an undefined state, so there the wait is the
+// cheapest separate one.
+int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs,
+                             int32_t& socketTimeoutMs);
 // After a failed receive: true when it failed only for want of data (the
 // wait ran out or a signal came), false when the connection is broken.
 bool receiveMayRetry();

@@ -58,7 +58,7 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
     return 0;
   }
 
-  socketTimeoutSet_ = net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs);
+  socketTimeoutMs_ = net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs) ? kReceiveTimeoutMs : 0;
   char text[256];
   std::snprintf(text, sizeof text, "Params: hostname:%s port: %d", host.c_str(),
                 static_cast<int>(settings.port));
@@ -70,7 +70,7 @@ int32_t TCPIPComm::close() {
   if (!isOpen() || !net::closeSocket(socket_)) return 0;
   socket_ = net::kInvalidSocket;
   connected_ = false;
-  socketTimeoutSet_ = false;
+  socketTimeoutMs_ = 0;
   gone_ = false;
   input.clear();
   log.logEnd();
@@ -80,7 +80,7 @@ int32_t TCPIPComm::close() {
 int32_t TCPIPComm::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0) return -1;
   if (input.empty()) {
-    const int32_t received = receiveBlockInSocketTime();
+    const int32_t received = receiveBlockWithin(kReceiveTimeoutMs);
     if (received <= 0) return received;
   }
   return handOutHeld(buffer, count);
@@ -93,19 +93,25 @@ InputWait TCPIPComm::waitForInput(const Deadline& deadline) {
   return gone_ ? InputWait::closed : InputWait::timedOut;
 }
 
+// A deadline that has passed takes only what is there, and a wait that
+// ends with it sees a peer that has closed.
 int32_t TCPIPComm::receiveBlock(const Deadline& deadline) {
+  const int32_t waitMs = deadline.remainingMs();
+  if (waitMs > 0) return receiveBlockWithin(waitMs);
   if (!canReceive()) return goneResult();
   return keepReceived(net::receiveWaiting(socket_, input.space(),
-                                          static_cast<int32_t>(InputBuffer::kBlockBytes),
-                                          deadline.remainingMs()));
+                                          static_cast<int32_t>(InputBuffer::kBlockBytes), 0));
 }
 
-int32_t TCPIPComm::receiveBlockInSocketTime() {
-  // Without its own time-out a blocking receive could wait for ever.
-  if (!socketTimeoutSet_) return receiveBlock(Deadline(kReceiveTimeoutMs));
+int32_t TCPIPComm::receiveBlockWithin(int32_t waitMs) {
   if (!canReceive()) return goneResult();
-  return keepReceived(net::receiveWithinTimeout(
-      socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), kReceiveTimeoutMs));
+  const int32_t capacity = static_cast<int32_t>(InputBuffer::kBlockBytes);
+  // Without a time-out of its own a blocking receive could wait for ever.
+  if (socketTimeoutMs_ == 0) {
+    return keepReceived(net::receiveWaiting(socket_, input.space(), capacity, waitMs));
+  }
+  return keepReceived(
+      net::receiveWithinTimeout(socket_, input.space(), capacity, waitMs, socketTimeoutMs_));
 }
 
 // A socket that never connected has nothing to wait for, and one whose
@@ -139,7 +145,10 @@ int32_t TCPIPComm::purge() {
 void TCPIPComm::discardPending() {
   if (!isOpen()) return;
   for (int block = 0; block < kMaxPurgeBlocks; ++block) {
-    if (receiveBlock(Deadline(0)) <= 0) return;
+    if (!canReceive()) return;
+    const int32_t received = keepReceived(net::receivePending(
+        socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes)));
+    if (received <= 0) return;
     input.clear();
   }
 }

@@ -114,9 +114,18 @@ int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int3
   return receiveBytes(socket, buffer, count);
 }
 
-int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count,
-                             int32_t receiveTimeoutMs) {
-  return receiveWaiting(socket, buffer, count, receiveTimeoutMs);
+// Winsock has no receive that never waits on a blocking socket; asking how
+// much is waiting costs about half a select under Wine, and the receive
+// that follows a nonzero count finds its bytes there.
+int32_t receivePending(SocketHandle socket, uint8_t* buffer, int32_t count) {
+  u_long waiting = 0;
+  if (ioctlsocket(sock(socket), FIONREAD, &waiting) != 0 || waiting == 0) return kNothingArrived;
+  return receiveBytes(socket, buffer, count);
+}
+
+int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs,
+                             int32_t&) {
+  return receiveWaiting(socket, buffer, count, waitMs);
 }
 
 bool receiveMayRetry() {
