@@ -25,6 +25,11 @@ constexpr long kNotAnAddress = -1;
 // when the time ran out) or kNotAnAddress.
 long connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs);
 bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds);
+// Makes a connected socket ready for the cheapest waits the system has
+// (on Windows an event the socket signals when bytes or the peer's close
+// arrive, or when it can send again); false when it cannot, and the
+// socket then waits the plain way. Nothing to do on Linux.
+bool prepareForWaits(SocketHandle socket);
 // True when data (or the peer's close) can be received within `milliseconds`.
 bool waitReadable(SocketHandle socket, int32_t milliseconds);
 int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count);

@@ -59,6 +59,7 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
   }
 
   socketTimeoutMs_ = net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs) ? kReceiveTimeoutMs : 0;
+  net::prepareForWaits(socket_);
   char text[256];
   std::snprintf(text, sizeof text, "Params: hostname:%s port: %d", host.c_str(),
                 static_cast<int>(settings.port));

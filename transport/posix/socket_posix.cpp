@@ -80,6 +80,8 @@ bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
   return setsockopt(fd(socket), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
 }
 
+bool prepareForWaits(SocketHandle) { return true; }
+
 // A peer that closed or reset the connection also counts as readable: the
 // receive that follows reports it.
 bool waitReadable(SocketHandle socket, int32_t milliseconds) {
