@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "commands/sales/amount_check.h"
 #include "device/device.h"
 
 namespace tavo {
@@ -26,32 +27,11 @@ enum class SideEffect {
   clearTransaction,  // the whole transaction state to zero
 };
 
-// A code's part in a document: openings fix which totals the amount check
-// reads, closings run the status check and the comparison.
-enum class DocumentRole {
-  none,
-  opensReceipt,    // start totals from the receipt totals; receiptMode 1 afterwards
-  opensInvoice,    // start totals from the invoice totals; invoiceMode 1 afterwards
-  closesDocument,  // end totals of the document that is open
-  closesInvoice,   // end totals from the invoice totals, whatever is open
-};
-
-inline bool isOpening(DocumentRole role) {
-  return role == DocumentRole::opensReceipt || role == DocumentRole::opensInvoice;
-}
-inline bool isClosing(DocumentRole role) {
-  return role == DocumentRole::closesDocument || role == DocumentRole::closesInvoice;
-}
-
 // `flags` are the caller's flags; only the verification check looks at them.
 struct CommandHandler {
   int32_t (*run)(OnlineFDev& device, void* record, int32_t flags);
   bool needsRecord;
 };
-
-// The amount a closing books, read from its record; false leaves the
-// expected total as it was.
-using ClosingAmount = bool (*)(const void* record, int64_t& amount);
 
 struct CommandRow {
   int32_t code;

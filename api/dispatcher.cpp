@@ -4,11 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "api/amount_verification.h"
 #include "api/command_table.h"
 #include "api/guard.h"
 #include "api/last_reason.h"
-#include "api/transaction_state.h"
 #include "commands/sales/amount_check.h"
 #include "protocol/printer_error.h"
 #include "protocol/status.h"
@@ -59,28 +57,37 @@ bool printerReady(const LastError& lastError) {
 }
 
 // "DLE 0x76 (online, out of paper), ENQ 0x6A": the status bytes as the
-// printer sent them, for the reason of a printer that is not ready.
-std::string statusBitsText(const LastError& lastError) {
+// printer sent them, for the reason of a printer that is not ready; the
+// ENQ byte only when it came.
+std::string statusBitsText(const LastError& lastError, bool enqCame) {
   const DleStatus& dle = lastError.dle;
   const EnqStatus& enq = lastError.enq;
   char text[160];
-  std::snprintf(text, sizeof text, "DLE 0x%02x (%s%s%s), ENQ 0x%02x",
+  std::snprintf(text, sizeof text, "DLE 0x%02x (%s%s%s)",
                 0x70 | dle.IsOnline << 2 | dle.isPaperOut << 1 | dle.isPrinterErr,
                 dle.IsOnline == 1 ? "online" : "offline",
                 dle.isPaperOut == 1 ? ", out of paper" : "",
-                dle.isPrinterErr == 1 ? ", printer error" : "",
-                0x60 | enq.bit3 << 3 | enq.lastCommandOK << 2 | enq.bit1 << 1 | enq.bit0);
-  return text;
+                dle.isPrinterErr == 1 ? ", printer error" : "");
+  std::string bits = text;
+  if (enqCame) {
+    std::snprintf(text, sizeof text, ", ENQ 0x%02x",
+                  0x60 | enq.bit3 << 3 | enq.lastCommandOK << 2 | enq.bit1 << 1 | enq.bit0);
+    bits += text;
+  }
+  return bits;
 }
 
 // Why a status check found the printer not ready. A printer that sent no
 // status byte at all has the reason its reading noted (no answer, the
 // connection closed).
-void decideStatusReason(OnlineFDev& device, const LastError& lastError) {
-  if (lastError.dle.statusValid != 1) return;
+void decideStatusReason(OnlineFDev& device, const LastError& lastError, const StatusAnswers& came) {
+  if (!came.dle) return;
   const DleStatus& dle = lastError.dle;
   if (dle.IsOnline != 1 || dle.isPaperOut == 1 || dle.isPrinterErr == 1) {
-    refuseWith(device, TAVO_REASON_NOT_READY, "printer not ready: " + statusBitsText(lastError), 0);
+    refuseWith(device, TAVO_REASON_NOT_READY,
+               "printer not ready: " + statusBitsText(lastError, came.enq), 0);
+  } else if (!came.enq) {
+    return;  // the ENQ byte never came: what its reading noted stands
   } else if (lastError.enq.lastCommandOK != 1 && lastError.code != 0) {
     refuseWith(device, TAVO_REASON_PRINTER_ERROR,
                "the printer did not execute the command: error " + std::to_string(lastError.code) +
@@ -88,16 +95,18 @@ void decideStatusReason(OnlineFDev& device, const LastError& lastError) {
                0);
   } else if (lastError.enq.lastCommandOK != 1) {
     refuseWith(device, TAVO_REASON_NOT_READY,
-               "the printer did not execute the command: " + statusBitsText(lastError), 0);
+               "the printer did not execute the command: " + statusBitsText(lastError, came.enq),
+               0);
   }
 }
 
 int32_t applyStatusCheck(OnlineFDev& device) {
   LastError& lastError = theTransactionState.lastError;
   std::memset(&lastError, 0, sizeof lastError);
-  postCommandCheck(device, lastError);
+  StatusAnswers came;
+  postCommandCheck(device, lastError, &came);
   if (printerReady(lastError)) return kSuccess;
-  decideStatusReason(device, lastError);
+  decideStatusReason(device, lastError, came);
   return kFailure;
 }
 
@@ -151,28 +160,18 @@ int32_t applyFlags(OnlineFDev& device, int32_t flags, int32_t result) {
 }
 
 // A document closing: the status check always runs, and with verification
-// on the printer's totals must have grown by exactly the document's amount.
-// A verified closing always ends with its outcome known to the caller: the
-// totals are read also when the status check failed, as long as the
-// printer answered it, since a printer out of paper after the closing may
-// well have booked it.
+// on the printer's totals must have grown by exactly the document's amount
+// (the amount check decides around the closing).
 int32_t runClosing(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
-  TransactionState& state = theTransactionState;
-  const bool verifying = state.verifyAmounts == 1;
-  if (verifying) setExpectedTotal(row.code, record);
-  const bool commandOk = succeeded(row.rule, row.handler.run(device, record, flags));
-  const bool ready = postCommandCheck(device, state.lastError) == 0;
-  if (!ready) decideStatusReason(device, state.lastError);
-  if (!verifying) return ready && commandOk ? kSuccess : kFailure;
-  bool booked = false;
-  if (ready || state.lastError.dle.statusValid == 1) {
-    booked = verifyClosingTotals(device, row.code);
-  } else {
-    const std::string why = device.noted.empty() ? "no status byte" : device.noted.text;
-    device.decided = outcomeOf(state, kTotalsUnreadable, state.receiptMode == 1, std::string());
-    device.decided.text = "unknown: the printer did not answer the status check (" + why + ")";
-  }
-  return ready && booked && commandOk ? kSuccess : kFailure;
+  LastError& lastError = theTransactionState.lastError;
+  const bool stands = runCheckedClosing(device, row.role, row.closingAmount, record, [&] {
+    const bool commandOk = succeeded(row.rule, row.handler.run(device, record, flags));
+    StatusAnswers came;
+    const bool ready = postCommandCheck(device, lastError, &came) == 0;
+    if (!ready) decideStatusReason(device, lastError, came);
+    return ClosingRun{commandOk, ready};
+  });
+  return stands ? kSuccess : kFailure;
 }
 
 int32_t runCommand(OnlineFDev& device, const CommandRow& row, void* record, int32_t flags) {
@@ -219,7 +218,8 @@ int32_t dispatch(int32_t code, void* record, int32_t flags) {
   if (row != nullptr && row->handler.needsRecord && record == nullptr) {
     return refuseCall(TAVO_REASON_NO_RECORD, "no record");
   }
-  if (!startVerification(theDevice.get(), code, flags)) {
+  const DocumentRole role = row != nullptr ? row->role : DocumentRole::none;
+  if (!startVerification(theDevice.get(), role, flags)) {
     if (!theDevice) return refuseCall(TAVO_REASON_NO_DEVICE, "no device: tavo_init was not called");
     explainFailure(*theDevice);
     return kFailure;

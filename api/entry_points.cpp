@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "api/amount_verification.h"
+#include "api/command_table.h"
 #include "api/guard.h"
-#include "api/transaction_state.h"
 #include "commands/device/identification.h"
+#include "commands/sales/amount_check.h"
 #include "device/device.h"
 #include "protocol/bounded_text.h"
 #include "tavo.h"
@@ -213,14 +213,28 @@ TAVO_API int32_t TAVO_CALL tavo_save_verification(VerificationState* state, int3
                                                   const void* closingRecord) {
   return exportedCall(0, kPlainCall, [&] {
     if (state == nullptr) return nullArgument("state");
-    return saveVerification(*state, closingCode, closingRecord) ? 1 : 0;
+    const CommandRow* closing = closingCode != 0 ? findCommand(closingCode) : nullptr;
+    if (closingCode != 0 && (closing == nullptr || !isClosing(closing->role))) {
+      saveVerificationState(*state, nullptr, nullptr);
+      decideReason(TAVO_REASON_BAD_ARGUMENT,
+                   "code " + std::to_string(closingCode) + " is not a closing");
+      return 0;
+    }
+    const Reason problem = saveVerificationState(
+        *state, closing != nullptr ? closing->closingAmount : nullptr, closingRecord);
+    if (problem.empty()) return 1;
+    decideReason(problem.number, problem.text);
+    return 0;
   });
 }
 
 TAVO_API int32_t TAVO_CALL tavo_restore_verification(const VerificationState* state) {
   return exportedCall(0, kPlainCall, [&] {
     if (state == nullptr) return nullArgument("state");
-    return restoreVerification(*state) ? 1 : 0;
+    const Reason problem = restoreVerificationState(*state);
+    if (problem.empty()) return 1;
+    decideReason(problem.number, problem.text);
+    return 0;
   });
 }
 

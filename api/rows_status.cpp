@@ -1,7 +1,7 @@
 // Status bytes, the printer's error query, and the codes that act within
 // the driver itself.
-#include "api/amount_verification.h"
 #include "api/command_table.h"
+#include "commands/sales/amount_check.h"
 #include "protocol/printer_error.h"
 #include "protocol/status.h"
 

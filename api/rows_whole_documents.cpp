@@ -1,6 +1,6 @@
 // Whole receipts and invoices in one call, and the "$w" and "$z" frames.
 #include "api/command_table.h"
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "commands/sales/w_z_frames.h"
 #include "commands/sales/whole_invoice.h"
 #include "commands/sales/whole_receipt.h"

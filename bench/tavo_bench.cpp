@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "commands/device/identification.h"
 #include "log/comm_log.h"
 #include "protocol/encoding.h"

@@ -298,9 +298,10 @@ typedef struct ErrorCodeAnswer {
 /* Amount check: the printer's totals moved by another amount than the
    document's. Something was booked: do not print it again. */
 #define TAVO_REASON_DIFFERENT_AMOUNT 22
-/* Amount check: unknown. The printer did not answer, was not online, or its
-   totals could not be read whole (or the document's amount is 0, which the
-   totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
+/* Amount check: unknown. The printer did not answer, or its totals could not
+   be read whole (or the document's amount is 0, which the totals cannot
+   show); a printer that answers its status but is offline or out of paper
+   is still asked its totals. Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
    printer answers; never print the document again on this outcome. */
 #define TAVO_REASON_OUTCOME_UNKNOWN 23
 /* Amount check: nothing to compare with. No document was opened with

@@ -114,9 +114,13 @@ int32_t readDle(OnlineFDev& device, DleStatus& record) {
   return 1;
 }
 
-int32_t readEnq(OnlineFDev& device, EnqStatus& record) {
+namespace {
+
+// The ENQ answer into `record`; `inRange` tells whether a status byte came
+// (and not only noise).
+int32_t readEnqByte(OnlineFDev& device, EnqStatus& record, bool& inRange) {
   uint8_t status = 0;
-  bool inRange = false;
+  inRange = false;
   if (readStatusByte(device, kEnqRange, status, inRange) == 0) return 0;
   noteWhenNoStatusByte(device, inRange);
   if (inRange) {
@@ -126,6 +130,13 @@ int32_t readEnq(OnlineFDev& device, EnqStatus& record) {
     record.bit0 = bit(status, 0);
   }
   return 1;
+}
+
+}  // namespace
+
+int32_t readEnq(OnlineFDev& device, EnqStatus& record) {
+  bool inRange = false;
+  return readEnqByte(device, record, inRange);
 }
 
 int32_t readExtendedStatus(OnlineFDev& device, ExtendedStatus& record) {
@@ -147,20 +158,24 @@ int32_t readExtendedStatus(OnlineFDev& device, ExtendedStatus& record) {
   return 1;
 }
 
-int32_t postCommandCheck(OnlineFDev& device, LastError& lastError) {
+int32_t postCommandCheck(OnlineFDev& device, LastError& lastError, StatusAnswers* answers) {
+  StatusAnswers ignored;
+  StatusAnswers& came = answers != nullptr ? *answers : ignored;
+  came = StatusAnswers();
   std::memset(&lastError.dle, 0, sizeof lastError.dle);
   std::memset(lastError.reserved2, 0, sizeof lastError.reserved2);
   std::memset(&lastError.enq, 0, sizeof lastError.enq);
 
   sendDle(device);
   if (readDle(device, lastError.dle) == 0) return logAndFail(device, "Error read DLE");
+  came.dle = lastError.dle.statusValid == 1;
   if (lastError.dle.isPrinterErr == 1) return logAndFail(device, "Error DLE isPrinterErr = 1");
   if (lastError.dle.isPaperOut == 1) return logAndFail(device, "Error DLE isPaperOut = 1");
   if (lastError.dle.IsOnline == 0) return logAndFail(device, "Error DLE IsOnline = 0");
 
   sendEnq(device);
   int reads = 1;
-  while (readEnq(device, lastError.enq) == 0) {
+  while (readEnqByte(device, lastError.enq, came.enq) == 0) {
     logMessage(device, "Error read ENQ, retry...");
     if (++reads > kEnqReadAttempts) return -1;
   }

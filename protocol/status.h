@@ -20,8 +20,17 @@ int32_t readDle(OnlineFDev& device, DleStatus& record);
 int32_t readEnq(OnlineFDev& device, EnqStatus& record);
 int32_t readExtendedStatus(OnlineFDev& device, ExtendedStatus& record);
 
+// Which status bytes of a check came: a DLE byte in range, an ENQ byte in
+// range. A record of zeros cannot tell "not executed" from "no answer".
+struct StatusAnswers {
+  bool dle = false;
+  bool enq = false;
+};
+
 // 0 when the printer is ready and did not report its last command as
-// failed; -1 otherwise, with the printer's error in `lastError`.
-int32_t postCommandCheck(OnlineFDev& device, LastError& lastError);
+// failed; -1 otherwise, with the printer's error in `lastError`. With
+// `answers`, which status bytes came.
+int32_t postCommandCheck(OnlineFDev& device, LastError& lastError,
+                         StatusAnswers* answers = nullptr);
 
 }  // namespace tavo

@@ -435,9 +435,10 @@ namespace Tavo
         /// </summary>
         DifferentAmount = 22,
         /// <summary>
-        /// Amount check: unknown. The printer did not answer, was not online, or its
-        /// totals could not be read whole (or the document's amount is 0, which the
-        /// totals cannot show). Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
+        /// Amount check: unknown. The printer did not answer, or its totals could not
+        /// be read whole (or the document's amount is 0, which the totals cannot
+        /// show); a printer that answers its status but is offline or out of paper
+        /// is still asked its totals. Ask again with TAVO_CODE_VERIFY_AMOUNTS once the
         /// printer answers; never print the document again on this outcome.
         /// </summary>
         OutcomeUnknown = 23,

@@ -1,17 +1,113 @@
 #pragma once
-// The amount check: the printer's running totals are read before a
-// document, the document's amount is added, and after its closing the
-// totals must have grown by exactly that much. The closing check of the
-// dispatcher and the whole-document calls both compare through here, so the
-// totals are read, compared and reported the same way.
+// The amount check, in one place: the document state the dispatcher keeps
+// across calls (TransactionState), the printer's running totals read before
+// a document, the amount its closing books, the comparison after the
+// closing and its four outcomes (booked, not booked, a different amount,
+// unknown), the check on demand (code 215), and the state a till keeps
+// across processes. The dispatcher calls it at its two points, before a
+// command and around a closing; the whole documents compare through the
+// same functions, so the totals are read, compared and reported one way.
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "device/device.h"
-#include "device/transaction_state.h"
 #include "tavo.h"
 
 namespace tavo {
+
+// --- The document state ------------------------------------------------------
+
+// The record the dispatcher keeps across calls: which document is open for
+// the amount check, the totals of that check, and the printer's last error.
+// One instance for the whole process, independent of the device.
+struct TransactionState {
+  int32_t receiptMode;
+  int32_t invoiceMode;
+  int32_t verifyAmounts;
+  int64_t startTotal;
+  int64_t endTotal;
+  int64_t expectedTotal;
+  LastError lastError;
+  // 1 once expectedTotal holds the amount of a closing of the verified
+  // document: before that the totals can show "not booked" but never
+  // "booked".
+  int32_t closingKnown;
+};
+
+extern TransactionState theTransactionState;
+
+inline void clear(TransactionState& state) { std::memset(&state, 0, sizeof state); }
+void clearTransactionState();
+
+// A code's part in a document, as the code table gives it: openings fix
+// which totals the check reads, closings run the status check and the
+// comparison.
+enum class DocumentRole {
+  none,
+  opensReceipt,    // start totals from the receipt totals; receiptMode 1 afterwards
+  opensInvoice,    // start totals from the invoice totals; invoiceMode 1 afterwards
+  closesDocument,  // end totals of the document that is open
+  closesInvoice,   // end totals from the invoice totals, whatever is open
+};
+
+inline bool isOpening(DocumentRole role) {
+  return role == DocumentRole::opensReceipt || role == DocumentRole::opensInvoice;
+}
+inline bool isClosing(DocumentRole role) {
+  return role == DocumentRole::closesDocument || role == DocumentRole::closesInvoice;
+}
+
+// The amount a closing's record books; false leaves the expected total as
+// it was.
+using ClosingAmount = bool (*)(const void* record, int64_t& amount);
+
+// --- The dispatcher's two points -----------------------------------------------
+
+// Before every command: with amountCheck the state is cleared and, for an
+// opening, the start totals are read. False when they cannot be read, in
+// which case the opening must not be sent (the reason is decided). Without
+// a device (null) an opening finds no start totals; any other code needs
+// none.
+bool startVerification(OnlineFDev* device, DocumentRole role, int32_t flags);
+
+// What the dispatcher's closing did: its frame sent, and the status check
+// after it passed.
+struct ClosingRun {
+  bool commandOk;
+  bool printerReady;
+};
+
+// A document's closing: `send` sends the closing and runs the status check
+// after it. With verification on, the expected totals are set first from
+// `amount` of `record`, and afterwards the totals are read and the outcome
+// decided on the device (also when the status check failed, as long as
+// the printer answered it). True when the closing stands: sent, the
+// printer ready, and, verified, booked.
+bool runCheckedClosing(OnlineFDev& device, DocumentRole role, ClosingAmount amount,
+                       const void* record, const std::function<ClosingRun()>& send);
+
+// The two halves of a verified closing, as runCheckedClosing runs them:
+// the expected totals from the closing's record, and after it the totals
+// read and compared, the outcome decided on the device.
+void setExpectedTotal(ClosingAmount amount, const void* record);
+bool verifyClosingTotals(OnlineFDev& device, DocumentRole role);
+
+// Code 215: repeats the comparison on demand; 0 when the totals match.
+int32_t verifyAmountsNow(OnlineFDev& device, int32_t flags);
+
+// --- The state a till keeps across processes ---------------------------------------
+
+// The state as it is, or, with a closing's `amount` and `record`, as it
+// will be once that closing is sent. The reason in the result is empty
+// when there is a document to verify, else why not.
+Reason saveVerificationState(VerificationState& out, ClosingAmount amount, const void* record);
+// Takes a kept state back; the reason is empty when it was taken, else why
+// it was refused (and nothing changed).
+Reason restoreVerificationState(const VerificationState& in);
+
+// --- The totals and the comparison ---------------------------------------------
 
 constexpr int64_t kTotalsUnreadable = -1;
 

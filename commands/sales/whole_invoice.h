@@ -3,8 +3,8 @@
 // one of two closings, always checked against the printer's invoice totals.
 #include <cstdint>
 
+#include "commands/sales/amount_check.h"
 #include "device/device.h"
-#include "device/transaction_state.h"
 #include "tavo.h"
 
 namespace tavo {

@@ -6,8 +6,8 @@
 // their order and fills the closing record from the entries.
 #include <cstdint>
 
+#include "commands/sales/amount_check.h"
 #include "device/device.h"
-#include "device/transaction_state.h"
 #include "tavo.h"
 
 namespace tavo {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "tavo.h"
 #include "unit/scripted_transport.h"
 

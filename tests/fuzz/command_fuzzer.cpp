@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "api/self_test.h"
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "fuzz/fuzz_input.h"
 #include "tavo.h"
 #include "unit/code_records.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "commands/memory/bitmap.h"
 #include "commands/memory/graphics.h"
 #include "fuzz/fuzz_check.h"

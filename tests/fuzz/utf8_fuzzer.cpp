@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "protocol/charset.h"

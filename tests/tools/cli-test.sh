@@ -63,6 +63,42 @@ control "book-offset 0" >/dev/null
 
 at --json receipt receipt.json
 check "receipt --json" has '"amountCheck":"passed","booked":"13.04"'
+check "receipt --json: the verdict" has '"verdict":"booked"'
+
+# A receipt left open is found before the opening and named with the command
+# that cancels it, instead of every later receipt failing with 1002.
+at raw "$(printf '0;0;0;1;0$h\r')" --checksum --no-answer
+before=$(control printed)
+at receipt receipt.json
+check "receipt left open: exit 1" is 1
+check "receipt left open: said, with the cancel command" has \
+  "a receipt is open on the printer (left by an earlier run, or another program is printing it); nothing was sent. When no other program is printing, cancel it with \`tavo --tcp 127.0.0.1:$TAVO_SIM_PORT cancel\`"
+check "receipt left open: nothing printed" test "$(control printed)" = "$before"
+at cancel
+check "cancel: the open receipt" sh -c '[ "$0" = 0 ] && printf "%s" "$1" | grep -qF "the open receipt was cancelled"' "$rc" "$out"
+check "cancel: nothing open afterwards" sh -c "printf 'state\n' | socat - TCP:127.0.0.1:$TAVO_SIM_CONTROL_PORT | grep -q 'document=none'"
+at cancel
+check "cancel with nothing open: says so, exit 0" sh -c '[ "$0" = 0 ] && printf "%s" "$1" | grep -qF "nothing to cancel"' "$rc" "$out"
+
+# Out of paper at the opening: the printer took the opening, so the tool
+# cancels the receipt it opened.
+control "dle paper-out" >/dev/null
+at receipt receipt.json
+check "out of paper at the opening: exit 1" is 1
+check "out of paper at the opening: said" has "the printer is out of paper"
+check "out of paper at the opening: the receipt was cancelled" has "the receipt was cancelled"
+control "dle ok" >/dev/null
+check "out of paper at the opening: nothing left open" sh -c "printf 'state\n' | socat - TCP:127.0.0.1:$TAVO_SIM_CONTROL_PORT | grep -q 'document=none'"
+
+# A refused closing: not booked, the printer's error, and the receipt cancelled.
+booked_before=$(control totals)
+control 'fail-next 27 $e' >/dev/null
+at --json receipt receipt.json
+check "refused closing: exit 3" is 3
+check "refused closing: not booked" has '"verdict":"not-booked"'
+check "refused closing: the printer's error" has '"printerError":{"code":27'
+check "refused closing: nothing booked" test "$(control totals)" = "$booked_before"
+check "refused closing: cancelled" sh -c "printf 'state\n' | socat - TCP:127.0.0.1:$TAVO_SIM_CONTROL_PORT | grep -q 'document=none'"
 
 # --- The receipt file's errors: a clear message, exit 2, nothing sent ---------
 bad_receipt() {  # NAME JSON EXPECTED
@@ -85,6 +121,14 @@ bad_receipt huge-quantity '{"items": [{"name": "Chleb", "quantity": "10000000000
 bad_receipt not-json '{"items": [' "not JSON"
 bad_receipt rate '{"items": [{"name": "Chleb", "price": "1", "rate": "X"}]}' "not a VAT rate letter"
 bad_receipt unknown '{"items": [{"name": "Chleb", "prise": "1", "rate": "A"}]}' "items[0].prise: unknown field"
+bad_receipt duplicate-key '{"items": [{"name": "Chleb", "price": "3.50", "price": "4.00", "rate": "A"}]}' \
+  "items[0].price: given twice"
+bad_receipt duplicate-section '{"items": [{"name": "A", "price": "1", "rate": "A"}], "footer": "a", "footer": "b"}' \
+  "footer: given twice"
+bad_receipt two-discounts '{"items": [{"name": "A", "price": "5", "rate": "A"}], "discount": {"percent": "10", "amount": "1"}}' \
+  "discount: give either percent or amount"
+bad_receipt discount-above-total '{"items": [{"name": "A", "price": "5", "rate": "A"}], "discount": {"amount": "5"}}' \
+  "discount: leaves nothing to pay"
 bad_receipt short-payment '{"items": [{"name": "A", "price": "5", "rate": "A"}], "payments": [{"form": "cash", "amount": "4.99"}]}' \
   "add up to 4.99, less than the 5.00 to pay"
 
@@ -120,8 +164,33 @@ tavo status
 check "no connection option: exit 2" is 2
 tavo --tcp 127.0.0.1:1 frobnicate
 check "unknown subcommand: exit 2" is 2
-for sub in "" status version totals error selftest receipt "report daily" "report periodic" \
-  "cash in" "cash out" display "logo upload" "logo check" raw "edoc read" "edoc db" "log explain"; do
+# Usage errors as JSON under --json, whatever is wrong.
+for args in "--json --tcp 127.0.0.1:1 frobnicate" "--json receipt" "--json log explain" \
+  "--json --tcp 127.0.0.1:99999 status" "--json status"; do
+  # shellcheck disable=SC2086
+  tavo $args
+  check "usage error as JSON: tavo $args" sh -c '[ "$0" = 2 ] && printf "%s" "$1" | python3 -c "
+import json, sys
+answer = json.load(sys.stdin)
+assert answer[\"ok\"] is False and answer[\"outcome\"] == \"usage\" and answer[\"exitCode\"] == 2"' "$rc" "$out"
+done
+tavo --json receipt
+check "usage error as JSON: the command named" has '"command":"receipt"'
+# A host name is looked up by the tool: the library takes dotted addresses.
+tavo --tcp "localhost:$TAVO_SIM_PORT" status
+check "--tcp localhost: connects" sh -c '[ "$0" = 0 ] && printf "%s" "$1" | grep -q "online:                yes"' "$rc" "$out"
+tavo --tcp "no-such-host.invalid:$TAVO_SIM_PORT" status
+check "--tcp with an unknown name: no connection, said why" \
+  sh -c '[ "$0" = 5 ] && printf "%s" "$1" | grep -qF "no IPv4 address for no-such-host.invalid"' "$rc" "$out"
+tavo --serial /dev/serial/by-id/usb-FTDI_FT232R_A900 status
+check "--serial too long for the library: usage error" \
+  sh -c '[ "$0" = 2 ] && printf "%s" "$1" | grep -qF "at most 11 characters"' "$rc" "$out"
+at logo check missing.bmp 1
+check "logo check of a missing file: exit 2, says so" \
+  sh -c '[ "$0" = 2 ] && printf "%s" "$1" | grep -qF "missing.bmp: no such file"' "$rc" "$out"
+for sub in "" status version totals error selftest receipt verify cancel "report daily" \
+  "report periodic" "cash in" "cash out" display "logo upload" "logo check" raw "edoc read" \
+  "edoc db" "log explain"; do
   # shellcheck disable=SC2086
   tavo $sub --help
   check "help: tavo $sub --help" sh -c '[ "$0" = 0 ] && printf "%s" "$1" | grep -q "Usage"' "$rc" "$out"
@@ -141,21 +210,31 @@ check "explain receipt: status bytes" has "DLE status: online, paper ok, no prin
 check "explain receipt: totals answer read" has "answer read by 9 RECEIPT_TOTALS_READ"
 check "explain receipt: summary" has "receipt opened"
 # The closing's 10% discount: the total is what the printer booked.
-check "explain receipt: summary total" has "2 items worth 14.49, closed with total 13.04"
+check "explain receipt: summary total" has \
+  "2 items worth 14.49, closed with 202 RECEIPT_END and total 13.04: booked (the printer's totals grew from 0.00 to 13.04, by its 13.04)"
 check "explain receipt: no refusals" has "no refusals"
 check "explain receipt: no failed amount check" has "no failed amount check"
 check "explain receipt: UTF-8" sh -c 'printf "%s" "$0" | iconv -f UTF-8 -t UTF-8 >/dev/null' "$out"
+file=$(ls "$work/receipt"/*.txt | head -1)
+if [ -n "$emulator" ]; then file=$(winepath -w "$file"); fi
+tavo --json log explain "$file"
+check "explain --json: the document's verdict" sh -c '[ "$0" = 0 ] && printf "%s" "$1" | python3 -c "
+import json, sys
+answer = json.load(sys.stdin)
+document = answer[\"summary\"][\"documents\"][0]
+assert answer[\"ok\"] and document[\"verdict\"] == \"booked\" and document[\"booked\"] == \"13.04\""' "$rc" "$out"
 explain amount-check
 check "explain amount check: the library's message" has "MSG Błąd porównania kwoty"
 check "explain amount check: flagged" has "AMOUNT CHECK FAILED: the printer's totals did not grow"
 check "explain amount check: summary of the document" has \
-  "closed with total 13.04, AMOUNT CHECK FAILED: Błąd porównania kwoty"
+  "and total 13.04: A DIFFERENT AMOUNT was booked (the printer's totals moved from 13.04 to 26.09, by 13.05, not by its 13.04); the library: Błąd porównania kwoty"
 check "explain amount check: listed" has "amount check failed: "
 check "explain amount check: UTF-8" sh -c 'printf "%s" "$0" | iconv -f UTF-8 -t UTF-8 >/dev/null' "$out"
 explain refusal
 check "explain refusal: ENQ refused" has "REFUSED: the printer did not execute 201 RECEIPT_LINE"
 check "explain refusal: Polish message" has "printer error 16: Błąd  nazwy towaru"
-check "explain refusal: summary of the document" has "cancelled after 201 RECEIPT_LINE was refused: error 16"
+check "explain refusal: summary of the document" has \
+  "201 RECEIPT_LINE refused (error 16 Błąd  nazwy towaru), cancelled: not booked (it was cancelled)"
 check "explain refusal: listed once" test "$(printf '%s\n' "$out" | grep -c '^refused: ')" = 1
 check "explain refusal: cancelled" has "code 203 RECEIPT_CANCEL"
 explain timeout
@@ -229,6 +308,32 @@ PY
   at edoc read 1 1 0 100
   check "edoc read of the first receipt's copy" is 0
   check "edoc read: status shown" has "status "
+  at --json edoc read 1 1 0 100
+  check "edoc read --json: the text with JSON escapes, as the printer keeps it" sh -c '[ "$0" = 0 ] && printf "%s" "$1" | python3 -c "
+import json, sys
+text = json.load(sys.stdin)[\"data\"]
+assert \"\\n\" in text and \"<LF>\" not in text and \"PARAGON FISKALNY\" in text, text"' "$rc" "$out"
+
+  # Plain files only, of a bounded size: a named pipe, a device or a folder
+  # gets a clear error at once, never a hang or a huge allocation.
+  mkfifo pipe
+  mkdir -p folder
+  truncate -s 65M huge.txt
+  truncate -s 2M huge.json
+  for file in pipe /dev/zero folder; do
+    out=$(timeout 20 "$tavo_exe" receipt "$file" 2>&1)
+    rc=$?
+    check "receipt from $file: refused at once" sh -c '[ "$0" = 2 ] && printf "%s" "$1" | grep -qE "not a plain file|a folder, not a file"' "$rc" "$out"
+    out=$(timeout 20 "$tavo_exe" log explain "$file" 2>&1)
+    rc=$?
+    check "log explain of $file: refused at once" sh -c '[ "$0" = 2 ] && printf "%s" "$1" | grep -qE "not a plain file|a folder, not a file"' "$rc" "$out"
+  done
+  tavo log explain huge.txt
+  check "log explain of a file over 64 MiB: refused" \
+    sh -c '[ "$0" = 2 ] && printf "%s" "$1" | grep -qF "more than the 64 MiB"' "$rc" "$out"
+  tavo receipt huge.json
+  check "receipt file over 1 MiB: refused" \
+    sh -c '[ "$0" = 2 ] && printf "%s" "$1" | grep -qF "more than the 1 MiB"' "$rc" "$out"
 fi
 
 finish

@@ -1,8 +1,6 @@
 // The amount check: the printer's totals read when a verified document
 // opens, the total the closing command must leave, the comparison after the
 // closing, and the check on demand (code 215).
-#include "api/amount_verification.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "api/command_table.h"
 #include "commands/sales/amount_check.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/totals_answers.h"
@@ -21,6 +20,18 @@ namespace testing {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// What the code table says of a code: its part in a document, and the
+// amount its closing books.
+DocumentRole roleOf(int32_t code) {
+  const CommandRow* row = findCommand(code);
+  return row != nullptr ? row->role : DocumentRole::none;
+}
+
+ClosingAmount closingAmountOf(int32_t code) {
+  const CommandRow* row = findCommand(code);
+  return row != nullptr ? row->closingAmount : nullptr;
+}
 constexpr int64_t kUnchanged = std::numeric_limits<int64_t>::min();
 
 class AmountVerificationTest : public PrinterTest {
@@ -36,7 +47,7 @@ class AmountVerificationTest : public PrinterTest {
   // What a successful code 200 with amountCheck leaves behind.
   void openVerifiedReceipt(int64_t printerTotal) {
     answerTotals(printerTotal);
-    ASSERT_TRUE(startVerification(theDevice.get(), 200, TAVO_AMOUNT_CHECK));
+    ASSERT_TRUE(startVerification(theDevice.get(), roleOf(200), TAVO_AMOUNT_CHECK));
     theTransactionState.receiptMode = 1;
   }
 
@@ -151,7 +162,7 @@ TEST_F(AmountVerificationTest, OpeningCodesReadTheirStartTotal) {
     state().expectedTotal = 99;
     lastError().code = 1032;
     answerTotals(500);
-    EXPECT_TRUE(startVerification(theDevice.get(), c.code, TAVO_AMOUNT_CHECK)) << c.code;
+    EXPECT_TRUE(startVerification(theDevice.get(), roleOf(c.code), TAVO_AMOUNT_CHECK)) << c.code;
     EXPECT_EQ(writes(), c.frames) << c.code;
     EXPECT_EQ(state().startTotal, 500) << c.code;
     EXPECT_EQ(state().verifyAmounts, 1) << c.code;
@@ -162,37 +173,37 @@ TEST_F(AmountVerificationTest, OpeningCodesReadTheirStartTotal) {
 
 TEST_F(AmountVerificationTest, ReceiptStartTotalIsTheWrapped32BitSum) {
   answerTotals(totalsAnswer(Amounts{2000000000, 2000000000, 0, 0, 0, 0, 0}));
-  ASSERT_TRUE(startVerification(theDevice.get(), 200, TAVO_AMOUNT_CHECK));
+  ASSERT_TRUE(startVerification(theDevice.get(), roleOf(200), TAVO_AMOUNT_CHECK));
   EXPECT_EQ(state().startTotal, 4000000000LL - 4294967296LL);
 }
 
 TEST_F(AmountVerificationTest, UnreadableStartTotalStopsTheOpening) {
-  EXPECT_FALSE(startVerification(theDevice.get(), 200, TAVO_AMOUNT_CHECK));
+  EXPECT_FALSE(startVerification(theDevice.get(), roleOf(200), TAVO_AMOUNT_CHECK));
   EXPECT_EQ(state().startTotal, -1);
-  EXPECT_FALSE(startVerification(nullptr, 300, TAVO_AMOUNT_CHECK));
+  EXPECT_FALSE(startVerification(nullptr, roleOf(300), TAVO_AMOUNT_CHECK));
 }
 
 TEST_F(AmountVerificationTest, OtherCodesClearWithoutReading) {
   state().startTotal = 500;
   state().invoiceMode = 1;
-  EXPECT_TRUE(startVerification(theDevice.get(), 201, TAVO_AMOUNT_CHECK));
+  EXPECT_TRUE(startVerification(theDevice.get(), roleOf(201), TAVO_AMOUNT_CHECK));
   EXPECT_EQ(writes(), Strings{});
   EXPECT_EQ(state().startTotal, 0);
   EXPECT_EQ(state().invoiceMode, 0);
   EXPECT_EQ(state().verifyAmounts, 1);
-  EXPECT_TRUE(startVerification(nullptr, 32, TAVO_AMOUNT_CHECK));
+  EXPECT_TRUE(startVerification(nullptr, roleOf(32), TAVO_AMOUNT_CHECK));
 }
 
 TEST_F(AmountVerificationTest, WithoutTheFlagOnlyOpeningCodesSwitchVerificationOff) {
   for (int32_t code : {201, 202, 211, 32}) {
     state().verifyAmounts = 1;
-    EXPECT_TRUE(startVerification(theDevice.get(), code, 0));
+    EXPECT_TRUE(startVerification(theDevice.get(), roleOf(code), 0));
     EXPECT_EQ(state().verifyAmounts, 1) << code;
   }
   for (int32_t code : {200, 219, 300, 308}) {
     state().verifyAmounts = 1;
     state().startTotal = 500;
-    EXPECT_TRUE(startVerification(theDevice.get(), code, TAVO_STATUS_CHECK));
+    EXPECT_TRUE(startVerification(theDevice.get(), roleOf(code), TAVO_STATUS_CHECK));
     EXPECT_EQ(state().verifyAmounts, 0) << code;
     EXPECT_EQ(state().startTotal, 500) << code;
   }
@@ -220,7 +231,7 @@ void setExpectedFrom(const ClosingCase& c) {
       end.discountRate = static_cast<int32_t>(c.second);
       end.total = c.base;
       end.amount3 = c.amount3;
-      setExpectedTotal(c.code, &end);
+      setExpectedTotal(closingAmountOf(c.code), &end);
       return;
     }
     case 211:
@@ -229,7 +240,7 @@ void setExpectedFrom(const ClosingCase& c) {
       end.discountKind = c.kind;
       end.total = c.base;
       end.discountValue = c.second;
-      setExpectedTotal(c.code, &end);
+      setExpectedTotal(closingAmountOf(c.code), &end);
       return;
     }
     case 213: {
@@ -237,7 +248,7 @@ void setExpectedFrom(const ClosingCase& c) {
       end.discountKind = c.kind;
       end.total = c.base;
       end.discountValue = c.second;
-      setExpectedTotal(c.code, &end);
+      setExpectedTotal(closingAmountOf(c.code), &end);
       return;
     }
     case 302: {
@@ -245,11 +256,11 @@ void setExpectedFrom(const ClosingCase& c) {
       end.discountKind = c.kind;
       end.total = c.base;
       end.discountValue = static_cast<int32_t>(c.second);
-      setExpectedTotal(c.code, &end);
+      setExpectedTotal(closingAmountOf(c.code), &end);
       return;
     }
     default:
-      setExpectedTotal(c.code, nullptr);
+      setExpectedTotal(closingAmountOf(c.code), nullptr);
   }
 }
 
@@ -365,7 +376,7 @@ TEST_P(ClosingComparisonTest, ComparesTheTotalsTheClosingLeft) {
   state().expectedTotal = 750;
   state().endTotal = c.storedEnd;
   if (!c.answer.empty()) answerTotals(c.answer);
-  EXPECT_EQ(verifyClosingTotals(device(), c.code), c.matches);
+  EXPECT_EQ(verifyClosingTotals(device(), roleOf(c.code)), c.matches);
   EXPECT_EQ(writes(), c.frames);
   EXPECT_EQ(state().endTotal, c.endTotal);
   EXPECT_EQ(log->messages(), c.messages);
@@ -421,10 +432,10 @@ TEST_F(AmountVerificationTest, VerifiedReceiptMatches) {
   openVerifiedReceipt(500);
   ReceiptEnd end{};
   end.total = 250;
-  setExpectedTotal(202, &end);
+  setExpectedTotal(closingAmountOf(202), &end);
   EXPECT_EQ(state().expectedTotal, 750);
   answerTotals(750);
-  EXPECT_TRUE(verifyClosingTotals(device(), 202));
+  EXPECT_TRUE(verifyClosingTotals(device(), roleOf(202)));
   EXPECT_EQ(log->messages(), Strings{});
 }
 
@@ -434,10 +445,10 @@ TEST_F(AmountVerificationTest, VerifiedReceiptWithDiscount) {
   end.total = 250;
   end.discountKind = 1;
   end.discountRate = 1000;
-  setExpectedTotal(202, &end);
+  setExpectedTotal(closingAmountOf(202), &end);
   EXPECT_EQ(state().expectedTotal, 725);
   answerTotals(750);  // the printer booked it without the discount
-  EXPECT_FALSE(verifyClosingTotals(device(), 202));
+  EXPECT_FALSE(verifyClosingTotals(device(), roleOf(202)));
   EXPECT_EQ(log->messages(), Strings{kTotalsDifferMessage});
 }
 
@@ -445,39 +456,39 @@ TEST_F(AmountVerificationTest, SecondClosingComparesAgainstItsOwnAmountOnly) {
   openVerifiedReceipt(500);
   TransactionEnd end{};
   end.total = 100;
-  setExpectedTotal(211, &end);
+  setExpectedTotal(closingAmountOf(211), &end);
   answerTotals(600);
-  EXPECT_TRUE(verifyClosingTotals(device(), 211));
+  EXPECT_TRUE(verifyClosingTotals(device(), roleOf(211)));
 
   end.total = 200;
-  setExpectedTotal(211, &end);
+  setExpectedTotal(closingAmountOf(211), &end);
   EXPECT_EQ(state().expectedTotal, 700);
   answerTotals(800);  // 500 + 100 + 200 booked
-  EXPECT_FALSE(verifyClosingTotals(device(), 211));
+  EXPECT_FALSE(verifyClosingTotals(device(), roleOf(211)));
 }
 
 TEST_F(AmountVerificationTest, VerificationStartedOnANonOpeningCodeComparesTheAmountAlone) {
   state().receiptMode = 1;
-  ASSERT_TRUE(startVerification(theDevice.get(), 201, TAVO_AMOUNT_CHECK));
+  ASSERT_TRUE(startVerification(theDevice.get(), roleOf(201), TAVO_AMOUNT_CHECK));
   state().receiptMode = 1;  // the receipt opened earlier without the flag
   ReceiptEnd end{};
   end.total = 250;
-  setExpectedTotal(202, &end);
+  setExpectedTotal(closingAmountOf(202), &end);
   EXPECT_EQ(state().expectedTotal, 250);
   answerTotals(750);
-  EXPECT_FALSE(verifyClosingTotals(device(), 202));
+  EXPECT_FALSE(verifyClosingTotals(device(), roleOf(202)));
   answerTotals(250);
-  EXPECT_TRUE(verifyClosingTotals(device(), 202));
+  EXPECT_TRUE(verifyClosingTotals(device(), roleOf(202)));
 }
 
 TEST_F(AmountVerificationTest, ReceiptTotalsCrossing2To31MakeTheComparisonFail) {
   openVerifiedReceipt(2147483000);
   ReceiptEnd end{};
   end.total = 1000;
-  setExpectedTotal(202, &end);
+  setExpectedTotal(closingAmountOf(202), &end);
   EXPECT_EQ(state().expectedTotal, 2147484000LL);
   answerTotals(totalsAnswer(Amounts{2147483000, 1000, 0, 0, 0, 0, 0}));
-  EXPECT_FALSE(verifyClosingTotals(device(), 202));
+  EXPECT_FALSE(verifyClosingTotals(device(), roleOf(202)));
   EXPECT_EQ(state().endTotal, 2147484000LL - 4294967296LL);
 }
 
@@ -797,7 +808,17 @@ TEST_P(VerificationCheckTest, RepeatsTheComparisonOnDemand) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, VerificationCheckTest,
     ::testing::Values(
-        CheckCase{"offline", false, 1, 0, 0, {"\x70"}, -1, {kDle}, TAVO_REASON_OUTCOME_UNKNOWN},
+        // An offline printer that answers fails the check; its totals, still
+        // asked, tell the outcome.
+        CheckCase{"offline",
+                  false,
+                  1,
+                  0,
+                  0,
+                  {"\x70", "", totalsAnswer(750)},
+                  -1,
+                  {kDle, kReceiptSelect, kReceiptTotalsRequest},
+                  TAVO_REASON_BOOKED},
         CheckCase{"silent", false, 1, 0, 0, {}, -1, {kDle}, TAVO_REASON_OUTCOME_UNKNOWN},
         CheckCase{"asks DLE again, then matches",
                   false,

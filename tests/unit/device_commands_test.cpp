@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "tests/unit/reader_fixture.h"
 #include "tests/unit/sales_test_support.h"
 

@@ -358,6 +358,39 @@ TEST_F(DispatcherTest, EmptyCodeStillRunsTheStatusCheck) {
   EXPECT_EQ(copyOfLastError().dle.isPaperOut, 1);
 }
 
+// Why a status check failed, from the bytes that came: the printer's own
+// state, or no answer at all; a record of zeros alone cannot tell.
+TEST_F(DispatcherTest, AStatusCheckSaysWhyItFailed) {
+  struct Case {
+    const char* name;
+    Strings answers;
+    int32_t reason;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"paper out",
+       {"\x76"},
+       TAVO_REASON_NOT_READY,
+       "tavo_ioctrl 32: printer not ready: DLE 0x76 (online, out of paper)"},
+      {"not executed",
+       {"\x74", "\x60"},
+       TAVO_REASON_NOT_READY,
+       "tavo_ioctrl 32: the printer did not execute the command: DLE 0x74 (online), ENQ 0x60"},
+      {"no DLE byte", {}, TAVO_REASON_ANSWER_TIMEOUT, nullptr},
+      // ENQ never answered: no claim that the printer refused anything.
+      {"DLE, then silence", {"\x74"}, TAVO_REASON_ANSWER_TIMEOUT, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& answer : c.answers) transport->answerNextWrite(answer);
+    EXPECT_EQ(tavo_ioctrl(32, nullptr, 0, TAVO_STATUS_CHECK), -1) << c.name;
+    LastReason reason{};
+    EXPECT_EQ(tavo_get_last_reason(&reason), c.reason) << c.name;
+    if (c.text != nullptr) {
+      EXPECT_STREQ(reason.text, c.text) << c.name;
+    }
+  }
+}
+
 TEST_F(DispatcherTest, TextEncodingCodes) {
   EXPECT_EQ(tavo_ioctrl(801, nullptr, 0, 0), 0);
   EXPECT_EQ(device().textEncoding, 2);

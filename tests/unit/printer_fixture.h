@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "tests/support/log_files.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/unit/scripted_transport.h"

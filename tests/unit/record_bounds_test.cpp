@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "api/command_table.h"
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "tavo.h"
 #include "unit/code_records.h"
 #include "unit/scripted_transport.h"

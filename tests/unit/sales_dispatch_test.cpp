@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "tavo.h"
 #include "tests/unit/sales_test_support.h"
 #include "tests/unit/totals_answers.h"

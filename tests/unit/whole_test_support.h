@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "api/transaction_state.h"
 #include "commands/sales/amount_check.h"
 #include "tests/unit/printer_fixture.h"
 #include "tests/unit/sales_test_support.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <memory>
 
+#include "plain_file.h"
 #include "protocol/error_table.h"
-#include "receipt_file.h"
 #include "text.h"
 
 namespace tavo_cli {
@@ -54,69 +54,6 @@ bool parseDate(const std::string& text, Date& date) {
   }
   date = {text.substr(2, 2), text.substr(5, 2), text.substr(8, 2)};
   return true;
-}
-
-void cancelReceipt(Printer& printer) {
-  ReceiptCancel cancel{};
-  printer.ioctrl(TAVO_CODE_RECEIPT_CANCEL, &cancel, 0);
-}
-
-ReceiptLine itemRecord(const ReceiptItem& item) {
-  ReceiptLine line{};
-  line.param1 = 1;
-  line.lineForm = 2;  // "^l" without a description line
-  putText(line.name, item.name);
-  putText(line.rateSymbol, item.rate);
-  putText(line.unit, item.unit);
-  line.quantity = item.quantity;
-  line.price = item.price;
-  line.value = item.value;
-  return line;
-}
-
-ReceiptEnd closingRecord(const ReceiptPlan& plan) {
-  ReceiptEnd end{};
-  end.total = plan.itemsTotal();
-  end.amount1 = plan.cashPaid();
-  if (plan.discountRate != 0 && !plan.markup) {
-    end.discountKind = 1;
-    end.discountRate = plan.discountRate;
-  } else if (plan.discountRate != 0) {
-    end.discountKind = 2;  // a markup's rate travels as the third amount
-    end.amount3 = plan.discountRate;
-  }
-  putText(end.firstLine, plan.footer);
-  return end;
-}
-
-void sendReceipt(Printer& printer, const ReceiptPlan& plan) {
-  ReceiptBegin begin{};
-  begin.lineCount = static_cast<int32_t>(plan.header.size());
-  for (std::size_t i = 0; i < plan.header.size(); ++i) putText(begin.lines[i], plan.header[i]);
-  printer.run(TAVO_CODE_RECEIPT_BEGIN, &begin, kChecked | TAVO_AMOUNT_CHECK, "receipt opening");
-  try {
-    for (std::size_t i = 0; i < plan.items.size(); ++i) {
-      ReceiptLine line = itemRecord(plan.items[i]);
-      printer.run(TAVO_CODE_RECEIPT_LINE, &line, kChecked,
-                  "item " + std::to_string(i + 1) + " (" + plan.items[i].name + ")");
-    }
-    for (const Payment& payment : plan.payments) {
-      if (payment.cash) continue;
-      LLine line{};
-      line.amountB = payment.amount;
-      putText(line.text, payment.form);
-      printer.run(TAVO_CODE_L_LINE, &line, kChecked, "payment " + payment.form);
-    }
-  } catch (const CliError& error) {
-    if (error.exitCode != kNoConnection) cancelReceipt(printer);
-    throw;
-  }
-  ReceiptEnd end = closingRecord(plan);
-  const int32_t result = printer.ioctrl(TAVO_CODE_RECEIPT_END, &end, TAVO_ERROR_QUERY);
-  if (result == TAVO_OK) return;
-  const CliError error = printer.closingFailure("receipt closing", result);
-  if (error.exitCode == kRefused || error.exitCode == kFailed) cancelReceipt(printer);
-  throw error;
 }
 
 }  // namespace
@@ -218,33 +155,6 @@ Report runSelfTest(Printer& printer) {
   return report;
 }
 
-Report printReceipt(const Connection& connection, const std::string& file) {
-  const ReceiptPlan plan = readReceiptFile(file);  // every field checked before connecting
-  Printer printer(connection);
-  useUtf8(printer);
-  sendReceipt(printer, plan);
-  Report report;
-  report.data = {{"items", plan.items.size()},
-                 {"total", formatAmount(plan.itemsTotal())},
-                 {"booked", formatAmount(plan.booked())},
-                 {"amountCheck", "passed"}};
-  std::string line = "receipt printed: " + std::to_string(plan.items.size()) + " item" +
-                     (plan.items.size() == 1 ? "" : "s") + ", total " +
-                     formatAmount(plan.itemsTotal());
-  if (plan.discountRate != 0) {
-    line += ", " + formatAmount(plan.discountRate) + "% " + (plan.markup ? "markup" : "discount") +
-            ", booked " + formatAmount(plan.booked());
-  }
-  report.lines.push_back(line);
-  report.lines.push_back("amount check passed: the printer's totals grew by exactly " +
-                         formatAmount(plan.booked()));
-  if (plan.cashPaid() > plan.booked()) {
-    report.data["change"] = formatAmount(plan.cashPaid() - plan.booked());
-    report.lines.push_back("change: " + formatAmount(plan.cashPaid() - plan.booked()));
-  }
-  return report;
-}
-
 Report dailyReport(Printer& printer, const std::string& dateText) {
   DailyReportRequest request{};
   Date date;
@@ -320,6 +230,8 @@ Report showOnDisplay(Printer& printer, const std::string& text) {
 namespace {
 
 GraphicRecord logoRecord(const std::string& file, int id) {
+  const std::string problem = plainFileProblem(file);
+  if (!problem.empty()) throw usageError(file + ": " + problem + "; nothing was sent");
   GraphicRecord record{};
   record.graphicId = id;
   putOrFail(record.path, file, "FILE");
@@ -328,9 +240,11 @@ GraphicRecord logoRecord(const std::string& file, int id) {
 
 std::string fileChecksum(Printer& printer, GraphicRecord& record, const std::string& file) {
   if (printer.ioctrl(TAVO_CODE_GRAPHIC_FILE_CHECKSUM, &record, 0) != TAVO_OK) {
+    const std::string why = reasonText(printer.reason());
     throw usageError(file +
                      ": not a usable logo (an uncompressed one-bit Windows bitmap, stored "
-                     "bottom-up, of at most 384 x 256 pixels); nothing was sent");
+                     "bottom-up, of at most 384 x 256 pixels" +
+                     (why.empty() ? std::string() : "; " + why) + "); nothing was sent");
   }
   return std::string(record.checksumText, strnlen(record.checksumText, 4));
 }
@@ -341,7 +255,7 @@ GraphicRecord printerLogo(Printer& printer, int id, const char* what) {
   asked.graphicId = id;
   printer.run(TAVO_CODE_GRAPHIC_END, &asked, 0, what);
   if (printer.ioctrl(TAVO_CODE_GRAPHIC_ANSWER_READ, &asked, 0) != TAVO_OK) {
-    throw printer.failure(std::string(what) + " answer", TAVO_FAILED, 0);
+    throw printer.failure(std::string(what) + " answer", TAVO_FAILED);
   }
   return asked;
 }
@@ -423,7 +337,7 @@ Report readEDocument(Printer& printer, const std::vector<int>& numbers, const st
   printer.run(TAVO_CODE_EDOC_REQUEST, record.get(), 0, "e-document request");
   printer.run(TAVO_CODE_EDOC_READ, record.get(), 0, "e-document answer");
   if (record->status == -1) {
-    throw printer.failure("e-document answer", TAVO_FAILED, 0);
+    throw printer.failure("e-document answer", TAVO_FAILED);
   }
   const std::string data(record->data, strnlen(record->data, sizeof record->data));
   Report report;
@@ -443,9 +357,10 @@ Report readEDocument(Printer& printer, const std::vector<int>& numbers, const st
     report.lines.push_back(std::to_string(data.size()) + " bytes written to " + out +
                            " as the printer sent them");
   } else {
-    const std::string text = printerBytesToVisibleUtf8(data);
-    report.data["data"] = text;
-    report.lines.push_back(text);
+    // JSON gets the text as it is (its line ends escaped as JSON escapes
+    // them); the terminal the document's lines.
+    report.data["data"] = printerFieldToUtf8(data.data(), data.size());
+    report.lines.push_back(printerTextToReadableUtf8(data));
   }
   return report;
 }

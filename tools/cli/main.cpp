@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "console.h"
+#include "documents.h"
 #include "explain/explain.h"
 #include "outcome.h"
 #include "tavo_version.h"
@@ -13,29 +14,20 @@
 
 namespace tavo_cli {
 
-const char* outcomeName(int exitCode) {
-  switch (exitCode) {
-    case kSuccess:
-      return "ok";
-    case kUsage:
-      return "usage";
-    case kRefused:
-      return "refused";
-    case kAmountCheck:
-      return "amount-check";
-    case kNoConnection:
-      return "no-connection";
-    default:
-      return "failed";
-  }
-}
-
 namespace {
 
 constexpr const char* kExitCodes =
-    "Exit codes: 0 done; 1 failed (printer not ready, logo differs, ...); 2 wrong command\n"
-    "line or input file, nothing sent; 3 the printer refused (its error number and\n"
-    "message are shown); 4 amount check failed; 5 no connection or no answer in time.";
+    "Exit codes:\n"
+    "  0  done; for receipt and verify: booked, the printer's totals grew by its amount\n"
+    "  1  failed otherwise (printer not ready, a document left open, logo differs, ...)\n"
+    "  2  wrong command line or input file; nothing was sent\n"
+    "  3  the printer refused a command (its error number and message are shown)\n"
+    "  4  the printer's totals were read and moved by another amount than the receipt's\n"
+    "  5  no connection, or the printer did not answer in time\n"
+    "  6  unknown whether the receipt was booked: never print it again; ask with verify\n"
+    "  7  verify: not booked (the only outcome after which it may be printed again,\n"
+    "     once the open receipt is cancelled)\n"
+    "For receipt, 1, 2, 3 and 5 also mean that nothing was booked.";
 
 struct Options {
   Connection connection;
@@ -55,13 +47,15 @@ void printReport(const Options& options, const std::string& command, const Repor
   writeText(stdout, text);
 }
 
-int printFailure(const Options& options, const std::string& command, const CliError& error) {
-  if (options.json) {
-    nlohmann::json out = {{"ok", false},
-                          {"command", command},
-                          {"outcome", outcomeName(error.exitCode)},
-                          {"exitCode", error.exitCode},
-                          {"message", error.what()}};
+int printFailure(bool json, const std::string& command, const CliError& error) {
+  if (json) {
+    nlohmann::json out = error.data;
+    out["ok"] = false;
+    out["command"] = command;
+    out["outcome"] = outcomeName(error.exitCode);
+    out["exitCode"] = error.exitCode;
+    out["message"] = error.what();
+    if (error.verdict != Verdict::none) out["verdict"] = verdictName(error.verdict);
     if (error.printerCode != 0) {
       out["printerError"] = {{"code", error.printerCode}, {"message", error.printerMessage}};
     }
@@ -73,10 +67,12 @@ int printFailure(const Options& options, const std::string& command, const CliEr
 }
 
 void addConnectionOptions(CLI::App& app, Options& options) {
-  app.add_option("--tcp", options.connection.tcp, "printer on the network, HOST:PORT (IPv4)")
+  app.add_option("--tcp", options.connection.tcp,
+                 "printer on the network, HOST:PORT (a dotted IPv4 address or a host name)")
       ->group("Connection");
   app.add_option("--serial", options.connection.serialPort,
-                 "serial port: COM3 on Windows, ttyUSB0 or /dev/... on Linux")
+                 "serial port: COM3 on Windows, ttyUSB0 or /dev/... on Linux (at most 11 "
+                 "characters without /dev/)")
       ->group("Connection");
   app.add_option("--baud", options.connection.baud, "serial line speed (9600)")
       ->group("Connection");
@@ -90,6 +86,31 @@ void addConnectionOptions(CLI::App& app, Options& options) {
                  "write the communication log into this folder")
       ->group("Connection");
   app.add_flag("--json", options.json, "print one JSON object instead of text");
+}
+
+// Whether --json was asked for, also when the rest of the command line is wrong.
+bool asksForJson(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "--") break;
+    if (arguments[i] == "--json") return true;
+  }
+  return false;
+}
+
+// The subcommand a command line names, as far as it names known ones.
+std::string commandNamed(const CLI::App& app, const std::vector<std::string>& arguments) {
+  std::string name;
+  const CLI::App* level = &app;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    for (const CLI::App* sub : level->get_subcommands([](const CLI::App*) { return true; })) {
+      if (sub->get_name() == arguments[i]) {
+        name += (name.empty() ? "" : " ") + sub->get_name();
+        level = sub;
+        break;
+      }
+    }
+  }
+  return name;
 }
 
 // The version text of the library this tool has loaded, not of the one it
@@ -117,7 +138,7 @@ int run(int argc, char** argv) {
   Options options;
   addConnectionOptions(app, options);
 
-  std::string file, date, from, to, amount, text, command;
+  std::string file, date, from, to, amount, text, command, stateFile;
   int id = 0, kind = 0, number1 = 0, number2 = 0;
   std::vector<int> numbers;
   bool summary = false, checksum = false, noAnswer = false;
@@ -131,6 +152,11 @@ int run(int argc, char** argv) {
       app.add_subcommand("receipt", "print a receipt from a JSON file, with the amount check");
   receipt->add_option("FILE", file, "the receipt: header, items, discount, payments, footer")
       ->required();
+  receipt
+      ->add_option("--state", stateFile,
+                   "keep the receipt's state in this file at every phase, so that `tavo "
+                   "verify` can tell its outcome later, also after a crash or a reboot")
+      ->type_name("FILE");
   receipt->footer(
       "FILE, for example:\n"
       "  {\"header\": [\"Kasa 1\"],\n"
@@ -138,12 +164,28 @@ int run(int argc, char** argv) {
       "              \"price\": \"3.50\", \"rate\": \"A\"},\n"
       "             {\"name\": \"Masło\", \"price\": \"7.49\", \"rate\": \"B\"}],\n"
       "   \"discount\": {\"percent\": \"10\", \"kind\": \"discount\"},\n"
+      "       (or {\"amount\": \"1.50\", \"kind\": \"markup\"})\n"
       "   \"payments\": [{\"form\": \"cash\", \"amount\": \"20.00\"}],\n"
       "   \"footer\": \"Dziękujemy\"}\n"
       "Amounts are texts with at most two decimals; quantity a text or a whole\n"
       "number (default 1); value defaults to price x quantity rounded half up.\n"
       "Cash is the amount handed over; other forms are printed as payment lines.\n"
-      "The file is checked whole before anything is sent.");
+      "The file is checked whole before anything is sent; a field given twice\n"
+      "is refused. Before the opening the printer is asked whether a document is\n"
+      "open; a receipt that cannot be closed is cancelled. The exit code is the\n"
+      "printer's verdict (see tavo --help); with --state FILE, `tavo verify FILE`\n"
+      "asks it again later.");
+  auto* verify = app.add_subcommand(
+      "verify", "tell from a state file of `tavo receipt --state` whether the printer booked it");
+  verify->add_option("FILE", stateFile, "the state file")->required();
+  verify->footer(
+      "Connects to the printer the file names (or the one given), gives the library\n"
+      "the amount check's saved state and asks the printer's totals: booked (exit 0),\n"
+      "not booked (7), a different amount (4) or unknown (6). A file that ends before\n"
+      "the closing was sent needs no printer: not booked, the receipt may be open.\n"
+      "Ask before any other receipt is printed: its totals would hide the answer.");
+  auto* cancelSub =
+      app.add_subcommand("cancel", "cancel the receipt or invoice left open on the printer");
   auto* report = app.add_subcommand("report", "fiscal reports");
   report->require_subcommand(1);
   auto* daily = report->add_subcommand("daily", "the daily report");
@@ -187,6 +229,7 @@ int run(int argc, char** argv) {
       "explain", "annotate a communication log: commands, fields, status, errors, documents");
   explain->add_option("FILE", file, "the log file")->required();
 
+  const bool json = asksForJson(arguments);
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::CallForVersion&) {
@@ -200,6 +243,11 @@ int run(int argc, char** argv) {
       writeText(stdout, app.help());
       return kSuccess;
     }
+    if (json) {
+      return printFailure(
+          true, commandNamed(app, arguments),
+          usageError(std::string(parseError.what()) + "; run with --help for more"));
+    }
     writeText(stderr, "tavo: " + std::string(parseError.what()) + "\nRun with --help for more.\n");
     return kUsage;
   }
@@ -211,7 +259,16 @@ int run(int argc, char** argv) {
   }
   try {
     if (*explain) {
-      writeText(stdout, explainLogFile(file));
+      const Explanation explanation = explainLogFile(file);
+      if (!options.json) {
+        writeText(stdout, explanation.text);
+        return kSuccess;
+      }
+      nlohmann::json out = {{"ok", true},
+                            {"command", name},
+                            {"summary", explanation.summary},
+                            {"explained", explanation.text}};
+      writeText(stdout, out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
       return kSuccess;
     }
     if (*version) {
@@ -219,17 +276,19 @@ int run(int argc, char** argv) {
       return kSuccess;
     }
     if (*receipt) {
-      if (!options.connection.given()) throw usageError("give --tcp HOST:PORT or --serial PORT");
-      printReport(options, name, printReceipt(options.connection, file));
+      printReport(options, name, printReceipt(options.connection, file, stateFile));
       return kSuccess;
     }
-    if (!options.connection.given()) throw usageError("give --tcp HOST:PORT or --serial PORT");
-    if (!options.connection.tcp.empty() && !options.connection.serialPort.empty()) {
-      throw usageError("give either --tcp or --serial, not both");
+    if (*verify) {
+      if (options.connection.given()) options.connection.check();
+      printReport(options, name, verifyReceipt(options.connection, stateFile));
+      return kSuccess;
     }
+    options.connection.check();
     Printer printer(options.connection);
     Report result;
     if (*status) result = showStatus(printer);
+    if (*cancelSub) result = cancelDocument(printer);
     if (*totals) result = showTotals(printer);
     if (*error) result = showLastError(printer);
     if (*selftest) result = runSelfTest(printer);
@@ -245,9 +304,9 @@ int run(int argc, char** argv) {
     printReport(options, name, result);
     return kSuccess;
   } catch (const CliError& failure) {
-    return printFailure(options, name, failure);
+    return printFailure(options.json, name, failure);
   } catch (const std::exception& failure) {
-    return printFailure(options, name, CliError(kFailed, failure.what()));
+    return printFailure(options.json, name, CliError(kFailed, failure.what()));
   }
 }
 

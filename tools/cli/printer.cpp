@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "system.h"
 #include "text.h"
 
 namespace tavo_cli {
@@ -25,50 +26,184 @@ std::string notReadyReason(const DleStatus& dle) {
   return "";
 }
 
+constexpr const char* kTcpForm = "--tcp wants HOST:PORT, e.g. 192.168.1.50:6001";
+// SerialSettings.portName holds this many characters before its terminator.
+constexpr std::size_t kPortNameLimit = sizeof(SerialSettings{}.portName) - 1;
+
+// Four numbers 0 to 255 written plainly, as the library takes them; anything
+// else ("localhost", "127.1", "010.0.0.1") is a name the system looks up.
+bool isDottedQuad(const std::string& host) {
+  int parts = 0;
+  std::size_t at = 0;
+  while (parts < 4) {
+    std::size_t end = at;
+    while (end < host.size() && host[end] >= '0' && host[end] <= '9') ++end;
+    const std::size_t digits = end - at;
+    if (digits == 0 || digits > 3 || (digits > 1 && host[at] == '0')) return false;
+    if (std::stoi(host.substr(at, digits)) > 255) return false;
+    ++parts;
+    if (parts < 4 && (end >= host.size() || host[end] != '.')) return false;
+    at = end + 1;
+    if (parts == 4) return end == host.size();
+  }
+  return false;
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
 }  // namespace
+
+std::string libraryPortName(const std::string& given) {
+  if (startsWith(given, "/dev/") && given.size() > 5) return given.substr(5);
+  if (startsWith(given, "\\\\.\\") && given.size() > 4) return given.substr(4);
+  return given;
+}
+
+bool isLineReason(int32_t reason) {
+  switch (reason) {
+    case TAVO_REASON_NO_CONNECTION:
+    case TAVO_REASON_CONNECT_FAILED:
+    case TAVO_REASON_CONNECTION_CLOSED:
+    case TAVO_REASON_SEND_FAILED:
+    case TAVO_REASON_ANSWER_TIMEOUT:
+    case TAVO_REASON_ANSWER_CUT:
+    case TAVO_REASON_ANSWER_TOO_LONG:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string reasonText(const LastReason& reason) {
+  std::string text = cp1250FieldToUtf8(reason.text);
+  if (startsWith(text, "tavo_ioctrl ")) {
+    const std::size_t colon = text.find(": ");
+    if (colon != std::string::npos) text.erase(0, colon + 2);
+  }
+  return text;
+}
+
+void Connection::check() const {
+  if (!given()) throw usageError("give --tcp HOST:PORT or --serial PORT");
+  if (!tcp.empty() && !serialPort.empty()) {
+    throw usageError("give either --tcp or --serial, not both");
+  }
+  if (!tcp.empty()) {
+    std::string host;
+    int port = 0;
+    if (!splitHostPort(tcp, host, port)) throw usageError(std::string(kTcpForm) + ", not " + tcp);
+    if (host.size() >= sizeof(TcpSettings{}.host)) throw usageError("--tcp: the host is too long");
+    return;
+  }
+  if (libraryPortName(serialPort).size() > kPortNameLimit) {
+    throw usageError("--serial: the library takes a port name of at most " +
+                     std::to_string(kPortNameLimit) +
+                     " characters (a device under /dev/ is named without /dev/): " + serialPort +
+                     " is longer; give the device a shorter link");
+  }
+}
 
 std::string Connection::describe() const {
   if (!tcp.empty()) return tcp;
   return serialPort + " at " + std::to_string(baud) + " baud";
 }
 
-Printer::Printer(const Connection& connection) {
-  tavo_init(0);
-  if (!connection.logFolder.empty()) tavo_enable_log(connection.logFolder.c_str());
-  int32_t opened = 0;
-  if (!connection.tcp.empty()) {
-    TcpSettings settings{};
-    int port = 0;
-    std::string host;
-    if (!splitHostPort(connection.tcp, host, port) || host.size() >= sizeof settings.host) {
-      throw usageError("--tcp wants HOST:PORT with a dotted IPv4 address, e.g. 192.168.1.50:6001");
-    }
-    std::memcpy(settings.host, host.data(), host.size());
-    settings.port = port;
-    settings.answerTimeoutMs = connection.timeoutMs;
-    opened = tavo_open_tcpip_ex(&settings);
+std::string Connection::options() const {
+  if (!tcp.empty()) return "--tcp " + tcp;
+  return "--serial " + serialPort + " --baud " + std::to_string(baud) +
+         (threaded ? " --threaded" : "");
+}
+
+nlohmann::json Connection::toJson() const {
+  nlohmann::json record;
+  if (!tcp.empty()) {
+    record["tcp"] = tcp;
   } else {
-    SerialSettings settings{};
-    if (connection.serialPort.size() >= sizeof settings.portName) {
-      throw usageError("--serial: a port name has at most 11 characters (" + connection.serialPort +
-                       ")");
-    }
-    std::memcpy(settings.portName, connection.serialPort.data(), connection.serialPort.size());
-    settings.baudRate = connection.baud;
-    settings.byteSize = 8;
-    settings.readTimeoutMs = 100;
-    settings.writeTimeoutMs = 10000;
-    settings.threaded = connection.threaded ? 1 : 0;
-    settings.answerTimeoutMs = connection.timeoutMs;
-    opened = tavo_open_serial_ex(&settings);
+    record["serial"] = serialPort;
+    record["baud"] = baud;
+    record["threaded"] = threaded;
   }
-  if (opened != 1) {
+  record["timeoutMs"] = timeoutMs;
+  return record;
+}
+
+Connection Connection::fromJson(const nlohmann::json& record) {
+  Connection connection;
+  if (!record.is_object()) throw usageError("the connection is not an object");
+  if (record.contains("tcp") && record["tcp"].is_string()) {
+    connection.tcp = record["tcp"].get<std::string>();
+  } else if (record.contains("serial") && record["serial"].is_string()) {
+    connection.serialPort = record["serial"].get<std::string>();
+    if (record.contains("baud") && record["baud"].is_number_integer()) {
+      connection.baud = record["baud"].get<int>();
+    }
+    connection.threaded = record.contains("threaded") && record["threaded"].is_boolean() &&
+                          record["threaded"].get<bool>();
+  } else {
+    throw usageError("the connection names neither tcp nor serial");
+  }
+  if (record.contains("timeoutMs") && record["timeoutMs"].is_number_integer()) {
+    connection.timeoutMs = record["timeoutMs"].get<int>();
+  }
+  connection.check();
+  return connection;
+}
+
+Printer::Printer(const Connection& connection) : connection_(connection) {
+  connection_.check();
+  tavo_init(0);
+  if (!connection_.logFolder.empty()) tavo_enable_log(connection_.logFolder.c_str());
+  std::string why;
+  if (!open(why)) {
     tavo_close();  // the library keeps a failed connection until it is closed
-    throw CliError(kNoConnection, "no connection to the printer at " + connection.describe());
+    throw CliError(kNoConnection,
+                   "no connection to the printer at " + connection_.describe() + ": " + why);
   }
 }
 
 Printer::~Printer() { tavo_close(); }
+
+bool Printer::open(std::string& failure) {
+  int32_t opened = 0;
+  if (!connection_.tcp.empty()) {
+    TcpSettings settings{};
+    std::string host;
+    int port = 0;
+    splitHostPort(connection_.tcp, host, port);
+    // The library takes a dotted IPv4 address only: a name is looked up here.
+    const std::string address = isDottedQuad(host) ? host : lookUpIpv4(host, failure);
+    if (address.empty()) return false;
+    std::memcpy(settings.host, address.data(), address.size());
+    settings.port = port;
+    settings.answerTimeoutMs = connection_.timeoutMs;
+    opened = tavo_open_tcpip_ex(&settings);
+  } else {
+    SerialSettings settings{};
+    const std::string name = libraryPortName(connection_.serialPort);
+    std::memcpy(settings.portName, name.data(), name.size());
+    settings.baudRate = connection_.baud;
+    settings.byteSize = 8;
+    settings.readTimeoutMs = 100;
+    settings.writeTimeoutMs = 10000;
+    settings.threaded = connection_.threaded ? 1 : 0;
+    settings.answerTimeoutMs = connection_.timeoutMs;
+    opened = tavo_open_serial_ex(&settings);
+  }
+  if (opened == 1) return true;
+  failure = reasonText(reason());
+  if (failure.empty()) failure = "the connection was not opened";
+  return false;
+}
+
+bool Printer::reconnect() {
+  tavo_close();
+  std::string why;
+  if (open(why)) return true;
+  tavo_close();
+  return false;
+}
 
 int32_t Printer::ioctrl(int32_t code, void* record, int32_t flags) {
   return tavo_ioctrl(code, record, 0, flags);
@@ -76,7 +211,13 @@ int32_t Printer::ioctrl(int32_t code, void* record, int32_t flags) {
 
 void Printer::run(int32_t code, void* record, int32_t flags, const std::string& what) {
   const int32_t result = ioctrl(code, record, flags);
-  if (result != TAVO_OK) throw failure(what, result, flags);
+  if (result != TAVO_OK || isLineReason(reason().reason)) throw failure(what, result);
+}
+
+LastReason Printer::reason() const {
+  LastReason reason{};
+  tavo_get_last_reason(&reason);
+  return reason;
 }
 
 LastError Printer::lastError() const {
@@ -101,57 +242,50 @@ DleStatus Printer::dle() {
 }
 
 EnqStatus Printer::enq() {
-  EnqStatus status{};
+  EnqStatus status{-1, -1, -1, -1};
   run(TAVO_CODE_ENQ_SEND, nullptr, 0, "ENQ status");
-  if (ioctrl(TAVO_CODE_ENQ_READ, &status, 0) != TAVO_OK) {
+  if (ioctrl(TAVO_CODE_ENQ_READ, &status, 0) != TAVO_OK || status.lastCommandOK == -1) {
     throw CliError(kNoConnection, "the printer did not answer ENQ");
   }
   return status;
 }
 
-CliError Printer::refusalOrNotReady(const std::string& what, const LastError& error) {
-  if (error.code > 0) {
-    const std::string message = cp1250FieldToUtf8(error.message);
-    return CliError(kRefused,
-                    what + ": the printer refused it with error " + std::to_string(error.code) +
-                        (message.empty() ? std::string() : ": " + message),
-                    error.code, message);
-  }
-  const std::string reason = notReadyReason(error.dle);
-  if (!reason.empty()) return CliError(kFailed, what + ": " + reason);
-  return CliError(kFailed, what + " failed");
-}
-
-CliError Printer::failure(const std::string& what, int32_t result, int32_t flags) {
+CliError Printer::failure(const std::string& what, int32_t result) {
+  const LastReason why = reason();
   const LastError error = lastError();
-  if (result > 0 && (flags & TAVO_ERROR_QUERY) != 0) return refusalOrNotReady(what, error);
-  // Only a status check made by this call wrote the record.
-  const bool checked = (flags & TAVO_STATUS_CHECK) != 0 && error.dle.statusValid == 1;
-  if (checked && (error.code > 0 || !notReadyReason(error.dle).empty())) {
-    return refusalOrNotReady(what, error);
+  const std::string text = reasonText(why);
+  if (result > 0 || why.reason == TAVO_REASON_PRINTER_ERROR) {
+    const int32_t code = result > 0 ? result : error.code;
+    const std::string message = cp1250FieldToUtf8(error.message);
+    if (code > 0) {
+      return CliError(kRefused,
+                      what + ": the printer refused it with error " + std::to_string(code) +
+                          (message.empty() ? std::string() : ": " + message),
+                      code, message);
+    }
+    return CliError(kRefused, what + ": the printer did not execute it");
   }
+  switch (why.reason) {
+    case TAVO_REASON_NOT_READY: {
+      const std::string ready = notReadyReason(error.dle);
+      return CliError(kFailed, what + ": " + (ready.empty() ? text : ready + " (" + text + ")"));
+    }
+    case TAVO_REASON_FILE:
+    case TAVO_REASON_BEYOND_FIELD:
+    case TAVO_REASON_BAD_ARGUMENT:
+      return CliError(kUsage, what + ": " + text + "; nothing was sent");
+    case TAVO_REASON_NONE:
+      break;
+    default:
+      if (isLineReason(why.reason)) return CliError(kNoConnection, what + ": " + text);
+      return CliError(kFailed, what + ": " + text);
+  }
+  // A failure the library gave no reason for: whether the printer still
+  // answers tells a dead line from anything else.
   if (!answers()) {
     return CliError(kNoConnection, what + ": the printer did not answer (time-out or lost line)");
   }
   return CliError(kFailed, what + " failed");
-}
-
-CliError Printer::closingFailure(const std::string& what, int32_t result) {
-  const LastError error = lastError();
-  const bool ready = error.dle.statusValid == 1 && notReadyReason(error.dle).empty();
-  if (result == TAVO_FAILED && ready && error.enq.lastCommandOK == 1) {
-    return CliError(kAmountCheck,
-                    what +
-                        ": the printer executed it, but its totals did not grow by exactly "
-                        "the document's amount (amount check failed)");
-  }
-  if (error.dle.statusValid != 1 && result == TAVO_FAILED) {
-    return CliError(kNoConnection,
-                    what +
-                        ": no answer after the closing; whether it printed is unknown "
-                        "(connect again and verify the amounts, code 215)");
-  }
-  return refusalOrNotReady(what, error);
 }
 
 }  // namespace tavo_cli

@@ -1,11 +1,12 @@
 #include "receipt_file.h"
 
-#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "commands/sales/amount_check.h"
 #include "outcome.h"
+#include "plain_file.h"
 #include "text.h"
 
 namespace tavo_cli {
@@ -106,14 +107,6 @@ int64_t lineValue(int64_t price, int64_t quantity) {
   return price * whole + (price * fraction + kQuantityScale / 2) / kQuantityScale;
 }
 
-// amount x rate / 10000 rounded half up, as the printer rounds a closing
-// discount.
-int64_t roundedPart(int64_t amount, int64_t rate) {
-  const int64_t product = amount * rate;
-  const int64_t quotient = product / 10000;
-  return product - quotient * 10000 >= 5000 ? quotient + 1 : quotient;
-}
-
 ReceiptItem readItem(const Checker& check, const json& entry, const std::string& where) {
   if (!entry.is_object()) check.fail(where, "must be an object with name, price and rate");
   check.onlyKeys(entry, where, {"name", "price", "quantity", "unit", "rate", "value"});
@@ -138,21 +131,35 @@ ReceiptItem readItem(const Checker& check, const json& entry, const std::string&
 }
 
 void readDiscount(const Checker& check, const json& discount, ReceiptPlan& plan) {
-  if (!discount.is_object())
-    check.fail("discount", "must be an object such as {\"percent\": \"10\"}");
-  check.onlyKeys(discount, "discount", {"percent", "kind"});
-  const json& percent = check.member(discount, "discount", "percent", true);
-  const int64_t rate = check.amount(percent, "discount.percent");
-  if (rate <= 0 || rate >= 10000)
-    check.fail("discount.percent", "must be more than 0 and below 100");
-  plan.discountRate = static_cast<int32_t>(rate);
+  if (!discount.is_object()) {
+    check.fail("discount",
+               "must be an object such as {\"percent\": \"10\"} or {\"amount\": \"1.50\"}");
+  }
+  check.onlyKeys(discount, "discount", {"percent", "amount", "kind"});
+  const json& percent = check.member(discount, "discount", "percent", false);
+  const json& amount = check.member(discount, "discount", "amount", false);
+  if (percent.is_null() == amount.is_null()) {
+    check.fail("discount", "give either percent or amount");
+  }
+  Adjustment& adjustment = plan.adjustment;
+  if (!percent.is_null()) {
+    adjustment.kind = Adjustment::Kind::percent;
+    adjustment.value = check.amount(percent, "discount.percent");
+    if (adjustment.value <= 0 || adjustment.value >= 10000) {
+      check.fail("discount.percent", "must be more than 0 and below 100");
+    }
+  } else {
+    adjustment.kind = Adjustment::Kind::amount;
+    adjustment.value = check.amount(amount, "discount.amount");
+    if (adjustment.value <= 0) check.fail("discount.amount", "must be more than 0");
+  }
   const json& kind = check.member(discount, "discount", "kind", false);
   if (!kind.is_null()) {
     const std::string text = check.text(kind, "discount.kind", 10, false);
     if (text != "discount" && text != "markup") {
       check.fail("discount.kind", "\"" + text + "\" is neither \"discount\" nor \"markup\"");
     }
-    plan.markup = text == "markup";
+    adjustment.markup = text == "markup";
   }
 }
 
@@ -179,6 +186,87 @@ void readPayments(const Checker& check, const json& payments, ReceiptPlan& plan)
   }
 }
 
+// JSON takes the last of two equal keys in one object without a word; a
+// receipt file that gives a price twice is refused instead, so that what is
+// booked is never a matter of which line came last.
+class DuplicateKeys {
+ public:
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        levels_.push_back({false, 0, std::string(), {}});
+        break;
+      case json::parse_event_t::array_start:
+        levels_.push_back({true, 0, std::string(), {}});
+        break;
+      case json::parse_event_t::key:
+        noteKey(parsed.get<std::string>());
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!levels_.empty()) levels_.pop_back();
+        elementDone();
+        break;
+      case json::parse_event_t::value:
+        elementDone();
+        break;
+    }
+    return true;
+  }
+
+  const std::string& first() const { return first_; }
+
+ private:
+  struct Level {
+    bool array;
+    std::size_t index;
+    std::string key;
+    std::set<std::string> keys;
+  };
+
+  void noteKey(const std::string& key) {
+    if (levels_.empty()) return;
+    Level& level = levels_.back();
+    if (!level.keys.insert(key).second && first_.empty()) first_ = pathTo(key);
+    level.key = key;
+  }
+
+  void elementDone() {
+    if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+  }
+
+  // "items[0].price": where the key stands.
+  std::string pathTo(const std::string& key) const {
+    std::string path;
+    for (std::size_t i = 0; i + 1 < levels_.size(); ++i) {
+      const Level& level = levels_[i];
+      if (level.array) {
+        path += "[" + std::to_string(level.index) + "]";
+      } else {
+        path += (path.empty() ? "" : ".") + level.key;
+      }
+    }
+    return path.empty() ? key : path + "." + key;
+  }
+
+  std::vector<Level> levels_;
+  std::string first_;
+};
+
+json parseWithoutDuplicates(const Checker& check, const std::string& text) {
+  DuplicateKeys duplicates;
+  json document;
+  try {
+    document = json::parse(text, std::ref(duplicates));
+  } catch (const json::parse_error& error) {
+    check.fail("the file", std::string("not JSON (") + error.what() + ")");
+  }
+  if (!duplicates.first().empty()) {
+    check.fail(duplicates.first(), "given twice; each field may be given once");
+  }
+  return document;
+}
+
 }  // namespace
 
 int64_t ReceiptPlan::itemsTotal() const {
@@ -188,10 +276,14 @@ int64_t ReceiptPlan::itemsTotal() const {
 }
 
 int64_t ReceiptPlan::booked() const {
-  const int64_t total = itemsTotal();
-  if (discountRate == 0) return total;
-  const int64_t part = roundedPart(total, discountRate);
-  return markup ? total + part : total - part;
+  ReceiptClosing closing = closingOf(*this);
+  int64_t amount = itemsTotal();
+  if (closing.code == TAVO_CODE_RECEIPT_END) {
+    tavo::receiptEndAmount(closing.receiptEnd, amount);
+  } else {
+    tavo::transactionEndAmount(closing.transactionEnd, amount);
+  }
+  return amount;
 }
 
 int64_t ReceiptPlan::cashPaid() const {
@@ -204,12 +296,7 @@ int64_t ReceiptPlan::cashPaid() const {
 
 ReceiptPlan parseReceipt(const std::string& text, const std::string& source) {
   const Checker check(source);
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& error) {
-    throw usageError(source + ": not JSON (" + error.what() + "); nothing was sent");
-  }
+  const json document = parseWithoutDuplicates(check, text);
   if (!document.is_object()) check.fail("the file", "must hold one JSON object");
   check.onlyKeys(document, "receipt", {"header", "items", "discount", "payments", "footer"});
 
@@ -236,6 +323,8 @@ ReceiptPlan parseReceipt(const std::string& text, const std::string& source) {
   const json& footer = check.member(document, "receipt", "footer", false);
   if (!footer.is_null()) plan.footer = check.text(footer, "footer", kFooterBytes, true);
 
+  if (plan.booked() <= 0) check.fail("discount", "leaves nothing to pay");
+  plan.document = document;
   if (!plan.payments.empty()) {
     int64_t paid = 0;
     for (const Payment& payment : plan.payments) paid += payment.amount;
@@ -247,12 +336,56 @@ ReceiptPlan parseReceipt(const std::string& text, const std::string& source) {
   return plan;
 }
 
+// A receipt file of a megabyte holds thousands of items: more is no receipt.
+constexpr std::uint64_t kReceiptFileLimit = kMiB;
+
 ReceiptPlan readReceiptFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw usageError(path + ": cannot be read; nothing was sent");
-  std::ostringstream content;
-  content << in.rdbuf();
-  return parseReceipt(content.str(), path);
+  try {
+    return parseReceipt(readPlainFile(path, kReceiptFileLimit), path);
+  } catch (const CliError& error) {
+    const std::string message = error.what();
+    if (message.find("nothing was sent") != std::string::npos) throw;
+    throw usageError(message + "; nothing was sent");
+  }
+}
+
+ReceiptLine itemRecord(const ReceiptItem& item) {
+  ReceiptLine line{};
+  line.param1 = 1;
+  line.lineForm = 2;  // "^l" without a description line
+  putText(line.name, item.name);
+  putText(line.rateSymbol, item.rate);
+  putText(line.unit, item.unit);
+  line.quantity = item.quantity;
+  line.price = item.price;
+  line.value = item.value;
+  return line;
+}
+
+ReceiptClosing closingOf(const ReceiptPlan& plan) {
+  ReceiptClosing closing;
+  const Adjustment& adjustment = plan.adjustment;
+  if (adjustment.kind == Adjustment::Kind::amount) {
+    closing.code = TAVO_CODE_TRANSACTION_END;
+    TransactionEnd& end = closing.transactionEnd;
+    end.discountKind = adjustment.markup ? 4 : 3;
+    end.total = plan.itemsTotal();
+    end.discountValue = adjustment.value;
+    putText(end.lines[0], plan.footer);
+    return closing;
+  }
+  ReceiptEnd& end = closing.receiptEnd;
+  end.total = plan.itemsTotal();
+  end.amount1 = plan.cashPaid();
+  if (adjustment.kind == Adjustment::Kind::percent && !adjustment.markup) {
+    end.discountKind = 1;
+    end.discountRate = static_cast<int32_t>(adjustment.value);
+  } else if (adjustment.kind == Adjustment::Kind::percent) {
+    end.discountKind = 2;  // a markup's rate travels as the third amount
+    end.amount3 = adjustment.value;
+  }
+  putText(end.firstLine, plan.footer);
+  return closing;
 }
 
 }  // namespace tavo_cli

@@ -4,8 +4,11 @@
 // checked before anything is sent to the printer; amounts are texts such as
 // "3.50", so that no binary fraction creeps into a fiscal amount.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "tavo.h"
 
 namespace tavo_cli {
 
@@ -24,20 +27,45 @@ struct Payment {
   bool cash = false;
 };
 
+// The closing's discount or markup: a rate in hundredths of a per cent, or
+// an amount in grosze.
+struct Adjustment {
+  enum class Kind { none, percent, amount };
+  Kind kind = Kind::none;
+  int64_t value = 0;
+  bool markup = false;
+};
+
 struct ReceiptPlan {
   std::vector<std::string> header;
   std::vector<ReceiptItem> items;
-  int32_t discountRate = 0;  // hundredths of a per cent; 0: none
-  bool markup = false;
+  Adjustment adjustment;
   std::vector<Payment> payments;
   std::string footer;
+  nlohmann::json document;  // the file as it was read, kept with the sale
 
   int64_t itemsTotal() const;
-  // What the printer must book: the items' total after the closing discount
-  // or markup, rounded as the printer rounds it.
+  // What the printer must book: the closing's amount by the library's own
+  // closing rule, discount or markup applied.
   int64_t booked() const;
   int64_t cashPaid() const;
 };
+
+// The closing a plan ends with: "$e" (code 202) without an adjustment or
+// with a per-cent one, "$x" (code 211) with an amount.
+struct ReceiptClosing {
+  int32_t code = TAVO_CODE_RECEIPT_END;
+  ReceiptEnd receiptEnd{};
+  TransactionEnd transactionEnd{};
+  void* record() {
+    return code == TAVO_CODE_RECEIPT_END ? static_cast<void*>(&receiptEnd)
+                                         : static_cast<void*>(&transactionEnd);
+  }
+};
+ReceiptClosing closingOf(const ReceiptPlan& plan);
+
+// The item line the plan's item is sent as.
+ReceiptLine itemRecord(const ReceiptItem& item);
 
 // Parses and checks the file; throws a usage CliError naming the file, the
 // field and what is wrong with it.

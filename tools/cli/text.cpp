@@ -34,10 +34,14 @@ std::string printerFieldToUtf8(const char* field, std::size_t width) {
   return tavo::cp1250ToUtf8(bytes.data(), bytes.size());
 }
 
-std::string printerBytesToVisibleUtf8(const std::string& bytes) {
+namespace {
+
+std::string visibleUtf8(const std::string& bytes, bool lineFeedsAsBreaks) {
   std::string visible;
   for (unsigned char byte : bytes) {
-    if (byte == 0x1B) {
+    if (byte == '\n' && lineFeedsAsBreaks) {
+      visible += '\n';
+    } else if (byte == 0x1B) {
       visible += "<ESC>";
     } else if (byte == '\r') {
       visible += "<CR>";
@@ -54,6 +58,14 @@ std::string printerBytesToVisibleUtf8(const std::string& bytes) {
   }
   return visible;
 }
+
+}  // namespace
+
+std::string printerBytesToVisibleUtf8(const std::string& bytes) {
+  return visibleUtf8(bytes, false);
+}
+
+std::string printerTextToReadableUtf8(const std::string& bytes) { return visibleUtf8(bytes, true); }
 
 bool putText(char* field, std::size_t width, const std::string& utf8) {
   if (!tavo::isWellFormedUtf8(utf8.data(), utf8.size()) || utf8.size() + 1 > width) return false;

@@ -17,6 +17,9 @@ std::string cp1250FieldToUtf8(const char* field, std::size_t width);
 std::string printerFieldToUtf8(const char* field, std::size_t width);
 // Printer bytes with control bytes shown by name (<ESC>, <CR>, <1F>).
 std::string printerBytesToVisibleUtf8(const std::string& bytes);
+// A printer's text for the terminal: its line feeds as line breaks, the
+// other control bytes shown by name.
+std::string printerTextToReadableUtf8(const std::string& bytes);
 
 template <std::size_t N>
 std::string cp1250FieldToUtf8(const char (&field)[N]) {

@@ -3,18 +3,21 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <regex>
 #include <sstream>
 #include <vector>
 
 #include "../cli/outcome.h"
+#include "../cli/plain_file.h"
 #include "../cli/text.h"
 #include "api/command_table.h"
 #include "commands/sales/amount_check.h"
+#include "document.h"
 #include "frames.h"
 #include "header_codes.h"
 #include "protocol/charset.h"
 #include "protocol/status.h"
+#include "scratch_device.h"
 #include "tavo.h"
 
 namespace tavo_cli {
@@ -107,10 +110,6 @@ std::string timeOf(const LogLine& line) {
   return end == std::string::npos ? std::string() : line.text.substr(1, end - 1);
 }
 
-std::string amountText(const std::string& sent) {
-  return sent.find('.') == std::string::npos ? sent + ".00" : sent;
-}
-
 // The log is Windows-1250 (the library's messages, the Polish letters it
 // shows as they are); the tool's output is UTF-8.
 std::string logText(const std::string& cp1250) {
@@ -129,23 +128,6 @@ const char* amountCheckFailure(const std::string& message) {
   return nullptr;
 }
 
-int64_t grosze(const std::string& sent) {
-  std::string digits;
-  for (char c : sent) {
-    if (c != '.') digits += c;
-  }
-  if (digits.empty() || digits.find_first_not_of("-0123456789") != std::string::npos) return 0;
-  const int64_t value = std::stoll(digits);
-  return sent.find('.') == std::string::npos ? value * 100 : value;
-}
-
-std::string fieldValue(const FrameMatch& match, const std::string& name) {
-  for (const auto& field : match.fields) {
-    if (field.first == name) return field.second;
-  }
-  return std::string();
-}
-
 std::string joined(const std::vector<std::string>& fields) {
   std::string text;
   for (const std::string& field : fields) text += (text.empty() ? "" : ", ") + field;
@@ -159,28 +141,54 @@ bool isOneOf(int32_t code, std::initializer_list<int32_t> codes) {
   return false;
 }
 
-struct Document {
-  std::string kind;  // "receipt", "invoice"
-  std::string opened;
-  int items = 0;
-  int64_t itemsValue = 0;
-  std::string outcome = "not closed in this log";
-  std::string total;
-  std::string refusal;      // the command of it that the printer refused
-  std::string amountCheck;  // the library's verdict when the check failed
+const tavo::CommandRow* rowOf(int32_t code) { return tavo::findCommand(code); }
+
+bool hasRole(const FrameMatch& match, bool (*role)(tavo::DocumentRole)) {
+  for (int32_t code : match.codes) {
+    const tavo::CommandRow* row = rowOf(code);
+    if (row != nullptr && role(row->role)) return true;
+  }
+  return false;
+}
+
+bool opensDocument(tavo::DocumentRole role) { return tavo::isOpening(role); }
+bool closesDocument(tavo::DocumentRole role) { return tavo::isClosing(role); }
+
+// The printer's booked totals in an answer, summed by the library's own
+// reader as its amount check sums them; -1 when the answer is not whole.
+int64_t bookedTotals(const std::string& answer, bool invoice) {
+  ScratchDevice scratch(answer);
+  return invoice ? tavo::invoiceTotals(scratch.device) : tavo::receiptTotals(scratch.device);
+}
+
+// What a command frame is to the documents of the log.
+enum class Step { other, opening, item, closing, cancel };
+
+// A refused command: when and what, and the printer's error once "#E" says it.
+struct Refusal {
+  std::string time;
+  std::string command;
+  int document = -1;  // the document it belongs to; -1: none was open
+  Step step = Step::other;
+  std::string error;  // "error 16 Błąd nazwy towaru"; empty until the printer's number comes
 };
+
+constexpr int kNone = -1;
 
 class Explainer {
  public:
-  std::string run(const std::string& content) {
+  Explanation run(const std::string& content) {
     std::istringstream in(content);
     std::string text;
     while (std::getline(in, text)) {
       if (!text.empty() && text.back() == '\r') text.pop_back();
       explainLine(parseLine(text));
     }
+    Explanation explanation;
+    explanation.summary = summary();
     finishSummary();
-    return out_.str();
+    explanation.text = out_.str();
+    return explanation;
   }
 
  private:
@@ -199,7 +207,15 @@ class Explainer {
     if (line.kind == 'M') explainMessage(line);
   }
 
+  LoggedDocument* documentAt(int index) {
+    return index >= 0 && index < static_cast<int>(documents_.size()) ? &documents_[index] : nullptr;
+  }
+
+  // --- Messages of the library --------------------------------------------
+
   void explainMessage(const LogLine& line) {
+    static const std::regex reasonLine(R"(^tavo_ioctrl (\d+): (.*)$)");
+    std::smatch found;
     if (line.bytes.rfind("READ TIMEOUT 1!", 0) == 0) {
       warn("time-out: the answer did not come within the answer time-out");
       ++timeouts_;
@@ -207,20 +223,40 @@ class Explainer {
       warn(std::string("time-out: no answer to ") + (pendingStatus_ == 0x10 ? "DLE" : "ENQ"));
       ++timeouts_;
       pendingStatus_ = 0;
+    } else if (line.bytes.rfind("READ NO CONNECTION!", 0) == 0) {
+      warn("the connection closed while an answer was awaited");
     } else if (const char* failure = amountCheckFailure(line.bytes)) {
-      warn(std::string("AMOUNT CHECK FAILED: ") + failure);
-      const std::string verdict = logText(line.bytes);
-      amountChecks_.push_back(timeOf(line) + "  " + verdict);
-      // The start totals come before the opening of the document they are for.
-      if (line.bytes == tavo::kNoStartTotalsMessage || documents_.empty()) {
-        pendingAmountCheck_ = verdict;
-      } else if (documents_.back().amountCheck.empty()) {
-        documents_.back().amountCheck = verdict;
-      }
+      amountCheckLine(line, failure);
+    } else if (std::regex_match(line.bytes, found, reasonLine)) {
+      failedCall(line, std::stoi(found[1]), logText(found[2]));
     } else if (line.bytes.rfind("Blad! ", 0) == 0) {
       note("the library's own verdict");
     }
   }
+
+  void amountCheckLine(const LogLine& line, const char* failure) {
+    warn(std::string("AMOUNT CHECK FAILED: ") + failure);
+    const std::string verdict = logText(line.bytes);
+    amountChecks_.push_back(timeOf(line) + "  " + verdict);
+    // The start totals come before the opening they are for; the others
+    // after the closing of the document they are about.
+    if (line.bytes == tavo::kNoStartTotalsMessage) return;
+    LoggedDocument* closed = documentAt(closedDocument_);
+    if (closed != nullptr) closed->amountChecks.push_back(verdict);
+  }
+
+  // "tavo_ioctrl 201: connection closed": why a call failed, as the library
+  // told its caller.
+  void failedCall(const LogLine& line, int32_t code, const std::string& reason) {
+    warn("the call of code " + codeName(code) + " failed: " + reason);
+    failedCalls_.push_back(timeOf(line) + "  " + codeName(code) + ": " + reason);
+    bool ofLastCommand = false;
+    for (int32_t each : lastCommandCodes_) ofLastCommand = ofLastCommand || each == code;
+    LoggedDocument* document = documentAt(ofLastCommand ? lastCommandDocument_ : open_);
+    if (document != nullptr) document->failures.push_back(codeName(code) + " failed: " + reason);
+  }
+
+  // --- Frames and status bytes sent -----------------------------------------
 
   void explainSent(const LogLine& line) {
     const std::string& bytes = line.bytes;
@@ -231,13 +267,17 @@ class Explainer {
                               : "0x1A: the extended status (answer \"@s\")");
       return;
     }
+    if (bytes == "\x1b\\") {
+      note("ESC \\ alone: ends a frame the printer may hold half-received (nothing outside one)");
+      return;
+    }
     pendingStatus_ = 0;
     ++frames_;
     FrameMatch match;
     if (!matchFrame(bytes, match)) {
       warn("a frame the library does not build (a raw frame, or not a frame)");
       lastRequest_ = 0;
-      lastCommand_ = "a frame of the caller's own";
+      commandSent(line, match, Step::other, "a frame of the caller's own");
       return;
     }
     std::string codes;
@@ -261,67 +301,97 @@ class Explainer {
     lastRequest_ = code;
     requestFields_ = match;
     // A query or the error query is not what a refusal is about.
-    if (entry == nullptr || (entry->answerCodes.empty() && code != TAVO_CODE_ERROR_REQUEST)) {
-      lastCommand_ = codeName(code);
-      lastCommandTime_ = timeOf(line);
-      ++commandNumber_;
-    }
-    trackDocument(code, match, line);
+    const bool query =
+        entry != nullptr && (!entry->answerCodes.empty() || code == TAVO_CODE_ERROR_REQUEST);
+    if (!query) commandSent(line, match, stepOf(match), codeName(code));
   }
 
-  void trackDocument(int32_t code, const FrameMatch& match, const LogLine& line) {
-    if (isOneOf(code, {TAVO_CODE_RECEIPT_BEGIN, TAVO_CODE_RECEIPT_BEGIN_ALT,
-                       TAVO_CODE_INVOICE_BEGIN, TAVO_CODE_INVOICE_BEGIN_ALT})) {
-      Document document;
-      document.kind = code >= 300 ? "invoice" : "receipt";
-      document.opened = timeOf(line);
-      document.amountCheck = pendingAmountCheck_;
-      pendingAmountCheck_.clear();
-      documents_.push_back(document);
-      open_ = true;
-      return;
-    }
-    if (!open_ || documents_.empty()) return;
-    Document& document = documents_.back();
+  static Step stepOf(const FrameMatch& match) {
+    if (hasRole(match, opensDocument)) return Step::opening;
+    if (hasRole(match, closesDocument)) return Step::closing;
+    const int32_t code = match.codes.front();
+    if (code == TAVO_CODE_RECEIPT_CANCEL) return Step::cancel;
     if (isOneOf(code,
                 {TAVO_CODE_RECEIPT_LINE, TAVO_CODE_INVOICE_LINE, TAVO_CODE_NUMBERED_ITEM_LINE})) {
-      ++document.items;
-      document.itemsValue += grosze(fieldValue(match, "value"));
-    } else if (code == TAVO_CODE_RECEIPT_CANCEL) {
-      document.outcome = "cancelled";
-      open_ = false;
-    } else if (isOneOf(code, {TAVO_CODE_RECEIPT_END, TAVO_CODE_TRANSACTION_END,
-                              TAVO_CODE_TRANSACTION_END_EXT, TAVO_CODE_INVOICE_END,
-                              TAVO_CODE_INVOICE_RECEIPT_END, TAVO_CODE_INVOICE_TRANSACTION_END})) {
-      int64_t booked = 0;
-      if (closingBooks(match, document.kind == "invoice", booked)) {
-        document.total = formatAmount(booked);
-      } else {
-        const std::string total = fieldValue(match, "total");
-        document.total = total.empty() ? "" : amountText(total);
-      }
-      document.outcome = "closed";
-      closing_ = true;
-      open_ = false;
+      return Step::item;
+    }
+    return Step::other;
+  }
+
+  // A command (not a query): the status bytes after it are its verdict,
+  // and it belongs to the document open when it went out.
+  void commandSent(const LogLine& line, const FrameMatch& match, Step step,
+                   const std::string& name) {
+    lastCommand_ = name;
+    lastCommandTime_ = timeOf(line);
+    lastCommandCodes_ = match.codes;
+    lastStep_ = step;
+    ++commandNumber_;
+    if (step == Step::opening) {
+      openDocument(line, match);
+    } else {
+      lastCommandDocument_ = open_;
+      trackStep(match, step);
+    }
+    // The selection of the totals is part of reading them.
+    if (match.codes.empty() || match.codes.front() != TAVO_CODE_TOTALS_SELECT) {
+      freshTotals_[0] = freshTotals_[1] = kTotalsNotRead;
     }
   }
 
-  // What the closing books, discount or markup applied. "$e" closes a
-  // receipt (202) and an invoice (306), each with its own rule: the code of
-  // the document's kind decides.
-  static bool closingBooks(const FrameMatch& match, bool invoice, int64_t& booked) {
+  void openDocument(const LogLine& line, const FrameMatch& match) {
+    LoggedDocument document;
+    // The frame's best match says which kind it opens ("$h" opens both).
+    const tavo::CommandRow* row = rowOf(match.codes.front());
+    const bool invoice = row != nullptr && row->role == tavo::DocumentRole::opensInvoice;
+    document.invoice = invoice;
+    document.opened = timeOf(line);
+    document.startTotals = freshTotals_[invoice ? 1 : 0];
+    documents_.push_back(document);
+    openBefore_ = open_;
+    open_ = static_cast<int>(documents_.size()) - 1;
+    lastCommandDocument_ = open_;
+    closedDocument_ = kNone;
+  }
+
+  void trackStep(const FrameMatch& match, Step step) {
+    LoggedDocument* document = documentAt(open_);
+    if (document == nullptr) return;
+    if (step == Step::item) {
+      ++document->items;
+      for (const auto& number : match.numbers) {
+        if (number.first == "value") document->itemsValue += number.second;
+      }
+    } else if (step == Step::cancel) {
+      document->cancelSent = true;
+      open_ = kNone;
+    } else if (step == Step::closing) {
+      document->closingSent = true;
+      document->closingName = codeName(closingCode(match, document->invoice));
+      document->amountKnown =
+          bookedAmount(closingCode(match, document->invoice), match, document->amount);
+      closedDocument_ = open_;
+      open_ = kNone;
+    }
+  }
+
+  // "$e" closes a receipt (202) and an invoice (306), each with its own
+  // rule: the code of the document's kind decides.
+  static int32_t closingCode(const FrameMatch& match, bool invoice) {
     const tavo::DocumentRole role =
         invoice ? tavo::DocumentRole::closesInvoice : tavo::DocumentRole::closesDocument;
-    int32_t code = match.codes.front();
     for (int32_t each : match.codes) {
-      const tavo::CommandRow* row = tavo::findCommand(each);
-      if (row != nullptr && row->role == role) {
-        code = each;
-        break;
-      }
+      const tavo::CommandRow* row = rowOf(each);
+      if (row != nullptr && row->role == role) return each;
     }
-    return bookedAmount(code, match, booked);
+    for (int32_t each : match.codes) {
+      const tavo::CommandRow* row = rowOf(each);
+      if (row != nullptr && tavo::isClosing(row->role)) return each;
+    }
+    return match.codes.front();
   }
+
+  // --- Answers -------------------------------------------------------------
 
   void explainReceived(const LogLine& line) {
     const std::string& bytes = line.bytes;
@@ -329,6 +399,7 @@ class Explainer {
       const StatusByte status = explainDle(bytes);
       note(status.valid ? "DLE status: " + status.text : "not a DLE status byte");
       pendingStatus_ = 0;
+      if (status.valid) dleAfterCommand(status);
       return;
     }
     if (pendingStatus_ == 0x05) {
@@ -339,10 +410,7 @@ class Explainer {
         return;
       }
       note("ENQ status: " + status.text);
-      if (!status.lastCommandExecuted) {
-        warn("REFUSED: the printer did not execute " + lastCommand_);
-        refusalPending_ = true;
-      }
+      enqAfterCommand(status.lastCommandExecuted);
       return;
     }
     if (pendingStatus_ == tavo::kExtendedStatusRequest) {
@@ -360,33 +428,64 @@ class Explainer {
       note("a \"#Z\" frame: the printer is busy; the library skips it");
       return;
     }
-    if (bytes.find("#E") != std::string::npos) {
+    if (lastRequest_ == TAVO_CODE_ERROR_REQUEST && bytes.find("#E") != std::string::npos) {
       std::string message;
       const int32_t number = readErrorNumber(bytes, message);
       if (number >= 0) {
         note("printer error " + std::to_string(number) +
              (message.empty() ? " (no message for this number)" : ": " + message));
-        if (number > 0 && refusalPending_ && refusedCommand_ != commandNumber_) {
-          refusedCommand_ = commandNumber_;
-          refusals_.push_back(lastCommandTime_ + "  " + lastCommand_ + ": error " +
-                              std::to_string(number) + (message.empty() ? "" : " " + message));
-          markDocumentRefused(number, message);
-        }
-        refusalPending_ = false;
+        errorNumber(number, message);
         return;
       }
     }
     explainAnswer(bytes);
   }
 
-  void markDocumentRefused(int32_t number, const std::string& message) {
-    if (documents_.empty()) return;
-    Document& document = documents_.back();
-    if (!open_ && !closing_) return;
-    document.refusal = lastCommand_ + " was refused: error " + std::to_string(number) +
-                       (message.empty() ? "" : " " + message);
-    if (closing_) document.outcome = "not booked: its closing";
-    closing_ = false;
+  void dleAfterCommand(const StatusByte& status) {
+    LoggedDocument* document = documentAt(lastCommandDocument_);
+    if (document == nullptr || lastStep_ != Step::closing || status.ready) return;
+    document->notReadyAfterClosing = status.text;
+  }
+
+  void enqAfterCommand(bool executed) {
+    LoggedDocument* document = documentAt(lastCommandDocument_);
+    if (document != nullptr) {
+      const Seen seen = executed ? Seen::yes : Seen::no;
+      if (lastStep_ == Step::closing) document->closingExecuted = seen;
+      if (lastStep_ == Step::cancel) document->cancelExecuted = seen;
+    }
+    if (executed || refusedCommand_ == commandNumber_) return;
+    warn("REFUSED: the printer did not execute " + lastCommand_);
+    refusedCommand_ = commandNumber_;
+    refusals_.push_back(
+        {lastCommandTime_, lastCommand_, lastCommandDocument_, lastStep_, std::string()});
+    if (document == nullptr) return;
+    if (lastStep_ == Step::opening) {
+      document->openingRefusal = "not executed";
+      open_ = openBefore_;  // the document that was open stays open
+    } else {
+      document->refusals.push_back(lastCommand_ + " refused");
+    }
+  }
+
+  // The "#E" answer after a refusal: its number and message.
+  void errorNumber(int32_t number, const std::string& message) {
+    if (number <= 0 || refusals_.empty() || refusedCommand_ != commandNumber_ ||
+        !refusals_.back().error.empty()) {
+      return;
+    }
+    Refusal& refusal = refusals_.back();
+    refusal.error = "error " + std::to_string(number) + (message.empty() ? "" : " " + message);
+    LoggedDocument* document = documentAt(refusal.document);
+    if (document == nullptr) return;
+    if (refusal.step == Step::opening) {
+      document->openingRefusal = refusal.error;
+      return;
+    }
+    if (!document->refusals.empty()) {
+      document->refusals.back() = refusal.command + " refused (" + refusal.error + ")";
+    }
+    if (refusal.step == Step::closing) document->closingRefusal = refusal.error;
   }
 
   void explainAnswer(const std::string& bytes) {
@@ -403,6 +502,10 @@ class Explainer {
         if (std::to_string(code) == first) answerCode = code;
       }
     }
+    if (answerCode == TAVO_CODE_RECEIPT_TOTALS_READ ||
+        answerCode == TAVO_CODE_INVOICE_TOTALS_READ) {
+      totalsRead(bytes, answerCode == TAVO_CODE_INVOICE_TOTALS_READ);
+    }
     bool filled = false;
     const std::vector<std::string> fields = readAnswerFields(answerCode, bytes, filled);
     if (!filled) {
@@ -413,30 +516,61 @@ class Explainer {
     note("answer read by " + codeName(answerCode) + ": " + joined(fields));
   }
 
+  // Totals right before an opening are its start totals; the first whole
+  // ones after a closing tell what the printer booked.
+  void totalsRead(const std::string& answer, bool invoice) {
+    const int64_t totals = bookedTotals(answer, invoice);
+    note(totals == kTotalsNotRead
+             ? "the booked totals: NOT WHOLE (the answer was cut short), as the amount check takes "
+               "it"
+             : std::string("the booked ") + (invoice ? "invoice" : "receipt") +
+                   " totals, as the amount check sums them: " + formatAmount(totals));
+    freshTotals_[invoice ? 1 : 0] = totals;
+    LoggedDocument* closed = documentAt(closedDocument_);
+    if (closed == nullptr || closed->invoice != invoice || closed->totalsAfter != kTotalsNotRead) {
+      return;
+    }
+    if (totals == kTotalsNotRead) {
+      closed->totalsAfterCut = true;
+    } else {
+      closed->totalsAfter = totals;
+    }
+  }
+
+  // --- The summary ---------------------------------------------------------
+
+  static std::string refusalText(const Refusal& refusal) {
+    return refusal.time + "  " + refusal.command + ": " +
+           (refusal.error.empty() ? std::string("not executed (the log shows no error number)")
+                                  : refusal.error);
+  }
+
+  nlohmann::json summary() const {
+    nlohmann::json documents = nlohmann::json::array();
+    for (const LoggedDocument& document : documents_) documents.push_back(summaryRecord(document));
+    nlohmann::json refusals = nlohmann::json::array();
+    for (const Refusal& refusal : refusals_) refusals.push_back(refusalText(refusal));
+    return {{"frames", frames_},          {"badChecksums", badChecksums_},
+            {"timeouts", timeouts_},      {"documents", documents},
+            {"refusals", refusals},       {"amountChecks", amountChecks_},
+            {"failedCalls", failedCalls_}};
+  }
+
   void finishSummary() {
     out_ << "\n== Summary\n";
     out_ << frames_ << " frame" << (frames_ == 1 ? "" : "s") << " sent, " << badChecksums_
          << " with a wrong checksum, " << timeouts_ << " time-out" << (timeouts_ == 1 ? "" : "s")
          << "\n";
     if (documents_.empty()) out_ << "no receipt or invoice\n";
-    for (const Document& document : documents_) {
-      out_ << document.kind << " opened " << document.opened << ": " << document.items << " item"
-           << (document.items == 1 ? "" : "s");
-      if (document.items > 0) out_ << " worth " << formatAmount(document.itemsValue);
-      out_ << ", " << document.outcome;
-      if (document.outcome == "closed" && !document.total.empty())
-        out_ << " with total " << document.total;
-      if (!document.refusal.empty()) {
-        out_ << (document.outcome == "not booked: its closing" ? " " : " after ")
-             << document.refusal;
-      }
-      if (!document.amountCheck.empty()) out_ << ", AMOUNT CHECK FAILED: " << document.amountCheck;
-      out_ << "\n";
-    }
+    for (const LoggedDocument& document : documents_) out_ << summaryLine(document) << "\n";
     if (refusals_.empty()) out_ << "no refusals\n";
-    for (const std::string& refusal : refusals_) out_ << "refused: " << refusal << "\n";
+    for (const Refusal& refusal : refusals_) {
+      out_ << "refused: " << refusalText(refusal)
+           << (refusal.document == kNone ? " (no document open)" : "") << "\n";
+    }
     if (amountChecks_.empty()) out_ << "no failed amount check\n";
     for (const std::string& check : amountChecks_) out_ << "amount check failed: " << check << "\n";
+    for (const std::string& call : failedCalls_) out_ << "failed: " << call << "\n";
   }
 
   std::ostringstream out_;
@@ -446,30 +580,33 @@ class Explainer {
   FrameMatch requestFields_;
   std::string lastCommand_ = "the last command";
   std::string lastCommandTime_;
-  bool refusalPending_ = false;
+  std::vector<int32_t> lastCommandCodes_;
+  Step lastStep_ = Step::other;
+  int lastCommandDocument_ = kNone;
   int commandNumber_ = 0;
   int refusedCommand_ = -1;
-  bool open_ = false;
-  bool closing_ = false;
-  std::vector<Document> documents_;
-  std::vector<std::string> refusals_;
+  int open_ = kNone;            // the document open now
+  int openBefore_ = kNone;      // the one open before the last opening
+  int closedDocument_ = kNone;  // the last one closed, until the next opening
+  int64_t freshTotals_[2] = {kTotalsNotRead, kTotalsNotRead};  // receipt, invoice
+  std::vector<LoggedDocument> documents_;
+  std::vector<Refusal> refusals_;
   std::vector<std::string> amountChecks_;
-  std::string pendingAmountCheck_;
+  std::vector<std::string> failedCalls_;
   int frames_ = 0;
   int badChecksums_ = 0;
   int timeouts_ = 0;
 };
 
+// A day's log of a busy till is a few megabytes; more than this is no log.
+constexpr std::uint64_t kLogFileLimit = 64 * kMiB;
+
 }  // namespace
 
-std::string explainLog(const std::string& content) { return Explainer().run(content); }
+Explanation explainLog(const std::string& content) { return Explainer().run(content); }
 
-std::string explainLogFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw usageError(path + ": cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
-  return explainLog(content.str());
+Explanation explainLogFile(const std::string& path) {
+  return explainLog(readPlainFile(path, kLogFileLimit));
 }
 
 }  // namespace tavo_cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "../cli/text.h"
@@ -20,10 +21,10 @@ namespace tavo_cli {
 
 namespace {
 
-// Codes whose handler reads a file from the disk or runs a whole document:
-// their frames are those of other codes.
+// Codes whose handler reads a file from the disk (their frames are those of
+// other codes), and the raw frame, whose content is the caller's own.
 const std::set<int32_t> kNotBuilt = {TAVO_CODE_GRAPHIC_UPLOAD, TAVO_CODE_GRAPHIC_FILE_CHECKSUM,
-                                     TAVO_CODE_FILE_UPLOAD};
+                                     TAVO_CODE_FILE_UPLOAD, TAVO_CODE_RAW_FRAME_SEND};
 // Shape combinations tried per command, at most.
 constexpr std::size_t kMaxCombinations = 4096;
 // Builders that end a reader early get one '\' to read, so that nothing waits.
@@ -33,8 +34,18 @@ struct Segment {
   bool hole = false;
   std::string literal;
   std::string field;
+  std::size_t leaf = 0;  // the hole's field in the record's layout
   bool numeric = false;
-  int decimals = 0;  // a number's decimals as the builder writes them
+  int decimals = 0;       // a number's decimals as the builder writes them
+  std::size_t width = 0;  // a text's room in its field, terminator aside
+};
+
+// The markers a record is filled with, and how to find them in a frame.
+struct Markers {
+  std::map<std::string, std::size_t> texts;  // marker bytes -> leaf
+  std::map<int64_t, std::size_t> numbers;    // marker value -> leaf
+  std::vector<int64_t> numberOf;             // leaf -> its marker value
+  std::vector<std::string> textOf;           // leaf -> its marker text
 };
 
 struct FrameTemplate {
@@ -44,14 +55,13 @@ struct FrameTemplate {
   std::size_t holes;
   // The numeric fields the frame's shape fixes, with their values.
   std::vector<std::pair<std::string, int64_t>> fixed;
-};
-
-// The markers a record is filled with, and how to find them in a frame.
-struct Markers {
-  std::map<std::string, std::size_t> texts;  // marker bytes -> leaf
-  std::map<int64_t, std::size_t> numbers;    // marker value -> leaf
-  std::vector<int64_t> numberOf;             // leaf -> its marker value
-  std::vector<std::string> textOf;           // leaf -> its marker text
+  const tavo::CommandRow* row = nullptr;
+  const RecordLayout* layout = nullptr;
+  // The fields the frame's shape fixes, by leaf, to rebuild the frame.
+  std::map<std::size_t, int64_t> fixedLeaves;
+  // The markers it was built with: the fields that are neither holes nor
+  // fixed kept theirs.
+  std::shared_ptr<const Markers> markers;
 };
 
 const char kSingleMarkers[] = {4,  6,  7,  8,  14, 15, 16, 17, 18, 19,
@@ -120,6 +130,8 @@ std::vector<Segment> templateBody(const std::string& body, const RecordLayout* l
           Segment hole;
           hole.hole = true;
           hole.field = layout->leaves[marker->second].name;
+          hole.leaf = marker->second;
+          hole.width = layout->leaves[marker->second].width - 1;
           segments.push_back(hole);
           at += length;
           found = true;
@@ -143,6 +155,7 @@ std::vector<Segment> templateBody(const std::string& body, const RecordLayout* l
           hole.hole = true;
           hole.numeric = true;
           hole.field = layout->leaves[marker->second].name;
+          hole.leaf = marker->second;
           // The marker never ends in 0, so its written decimals are the field's.
           const std::size_t dot = body.find('.', at);
           hole.decimals = dot < end ? static_cast<int>(end - dot - 1) : 0;
@@ -253,6 +266,8 @@ bool matchSegment(const std::vector<Segment>& body, std::size_t index, const std
       end = text.find(*next, end);
       if (end == std::string::npos) return false;
     }
+    // No builder sends a text longer than its field holds.
+    if (segment.width > 0 && end - at > segment.width) return false;
     fields.emplace_back(segment.field, text.substr(at, end - at));
     if (matchFrom(body, index + 1, text, end, fields, failures)) return true;
     fields.pop_back();
@@ -271,11 +286,14 @@ bool sameBody(const std::vector<Segment>& a, const std::vector<Segment>& b) {
 
 class TemplateSet {
  public:
-  void add(int32_t code, const std::string& frameBody, const RecordLayout* layout,
-           const Markers& markers, const std::map<std::size_t, int64_t>& fixed = {}) {
+  void add(const tavo::CommandRow& row, const std::string& frameBody, const RecordLayout* layout,
+           const std::shared_ptr<const Markers>& markers,
+           const std::map<std::size_t, int64_t>& fixed = {}) {
+    const int32_t code = row.code;
     const bool checksum = hasValidChecksum(frameBody);
     const std::string body = checksum ? frameBody.substr(0, frameBody.size() - 2) : frameBody;
-    FrameTemplate entry{code, templateBody(body, layout, markers), checksum, 0, {}};
+    FrameTemplate entry{
+        code, templateBody(body, layout, *markers), checksum, 0, {}, &row, layout, fixed, markers};
     for (const auto& value : fixed) {
       const Leaf& leaf = layout->leaves[value.first];
       if (leaf.kind == LeafKind::int32 || leaf.kind == LeafKind::int64)
@@ -292,27 +310,72 @@ class TemplateSet {
   std::vector<FrameTemplate> templates;
 };
 
-// Whether a frame built with one field changed is the base frame with only
-// that field's value changed, or another shape of the frame.
-bool fitsTemplate(const std::vector<Segment>& body, const std::string& frameBody) {
+// Whether a frame built with the field `changed` set to `value` is the base
+// frame with only that field's value changed, or another shape of the
+// frame: the base template must read every field back as it was put in. A
+// text field could otherwise swallow a line the new shape adds (a
+// description line inside the quantity's text).
+bool fitsTemplate(const std::vector<Segment>& body, const std::string& frameBody,
+                  const Markers& markers, std::size_t changed, int64_t value) {
   std::vector<std::pair<std::string, std::string>> fields;
   const std::string withoutChecksum =
       hasValidChecksum(frameBody) ? frameBody.substr(0, frameBody.size() - 2) : frameBody;
-  return matchBody(body, 0, withoutChecksum, 0, fields);
+  if (!matchBody(body, 0, withoutChecksum, 0, fields)) return false;
+  std::size_t hole = 0;
+  for (const Segment& segment : body) {
+    if (!segment.hole) continue;
+    const std::string& read = fields[hole++].second;
+    if (segment.numeric) {
+      const int64_t expected = segment.leaf == changed ? value : markers.numberOf[segment.leaf];
+      const auto number = parseDecimal(read, segment.decimals, true);
+      if (!number || *number != expected) return false;
+    } else if (read != (segment.leaf == changed ? std::string() : markers.textOf[segment.leaf])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+using FixedFields = std::map<std::size_t, int64_t>;
+
+FixedFields withField(FixedFields fixed, std::size_t leaf, int64_t value) {
+  fixed[leaf] = value;
+  return fixed;
+}
+
+// The fields a base frame needs fixed: none, unless the builder refuses a
+// record of markers (a count whose marker lies beyond its array); then the
+// first 32-bit field that makes it build when small.
+bool findBase(const tavo::CommandRow& row, const RecordLayout& layout, const Markers& markers,
+              std::vector<unsigned char>& record, FixedFields& base) {
+  fill(record, layout, markers, base);
+  if (!build(row, record).empty()) return true;
+  for (std::size_t i = 0; i < layout.leaves.size(); ++i) {
+    if (layout.leaves[i].kind != LeafKind::int32) continue;
+    for (int64_t value : {3, 1}) {
+      fill(record, layout, markers, {{i, value}});
+      if (build(row, record).empty()) continue;
+      base = {{i, value}};
+      return true;
+    }
+  }
+  return false;
 }
 
 void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayout* layout) {
   std::vector<unsigned char> record(layout != nullptr ? layout->size : 0);
   if (layout == nullptr) {
     const std::string frame = build(row, record);
-    if (!frame.empty()) set.add(row.code, frame, nullptr, Markers());
+    if (!frame.empty()) set.add(row, frame, nullptr, std::make_shared<const Markers>());
     return;
   }
-  const Markers markers = markersFor(*layout);
-  fill(record, *layout, markers, {});
+  const auto shared = std::make_shared<const Markers>(markersFor(*layout));
+  const Markers& markers = *shared;
+  FixedFields baseFixed;
+  if (!findBase(row, *layout, markers, record, baseFixed)) return;
+  fill(record, *layout, markers, baseFixed);
   const std::string base = build(row, record);
-  if (base.empty()) return;
-  set.add(row.code, base, layout, markers);
+  set.add(row, base, layout, shared, baseFixed);
   const std::vector<Segment> baseBody = set.templates.back().body;
 
   // The fields whose value changes the frame's shape, with the values that do.
@@ -325,9 +388,12 @@ void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayou
     std::vector<int64_t> values;
     std::set<std::string> seen = {base};
     for (int64_t value : candidates) {
-      fill(record, *layout, markers, {{i, value}});
+      fill(record, *layout, markers, withField(baseFixed, i, value));
       const std::string frame = build(row, record);
-      if (frame.empty() || seen.count(frame) != 0 || fitsTemplate(baseBody, frame)) continue;
+      if (frame.empty() || seen.count(frame) != 0 ||
+          (baseFixed.count(i) == 0 && fitsTemplate(baseBody, frame, markers, i, value))) {
+        continue;
+      }
       seen.insert(frame);
       values.push_back(value);
     }
@@ -341,22 +407,24 @@ void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayou
   if (combinations > kMaxCombinations) {
     for (const auto& shape : shapes) {
       for (int64_t value : shape.second) {
-        fill(record, *layout, markers, {{shape.first, value}});
-        set.add(row.code, build(row, record), layout, markers, {{shape.first, value}});
+        const FixedFields fixed = withField(baseFixed, shape.first, value);
+        fill(record, *layout, markers, fixed);
+        const std::string frame = build(row, record);
+        if (!frame.empty()) set.add(row, frame, layout, shared, fixed);
       }
     }
     return;
   }
-  // Every combination: each shape field keeps its marker or takes one of its values.
+  // Every combination: each shape field keeps its base value or takes one of its values.
   std::vector<std::size_t> choice(shapes.size(), 0);
   for (std::size_t n = 0; n < combinations; ++n) {
-    std::map<std::size_t, int64_t> fixed;
+    FixedFields fixed = baseFixed;
     for (std::size_t s = 0; s < shapes.size(); ++s) {
       if (choice[s] > 0) fixed[shapes[s].first] = shapes[s].second[choice[s] - 1];
     }
     fill(record, *layout, markers, fixed);
     const std::string frame = build(row, record);
-    if (!frame.empty()) set.add(row.code, frame, layout, markers, fixed);
+    if (!frame.empty()) set.add(row, frame, layout, shared, fixed);
     for (std::size_t s = 0; s < shapes.size(); ++s) {
       if (++choice[s] <= shapes[s].second.size()) break;
       choice[s] = 0;
@@ -384,10 +452,70 @@ const std::vector<FrameTemplate>& allTemplates() {
   return templates;
 }
 
-std::string printerTextToUtf8(const std::string& bytes) {
+// The printer's bytes of a text as the caller's record holds them
+// (Windows-1250, the scratch device's text encoding).
+std::string printerTextToCp1250(const std::string& bytes) {
   std::string cp1250;
   for (unsigned char byte : bytes) cp1250 += static_cast<char>(tavo::fromPrinterCharset(byte));
+  return cp1250;
+}
+
+std::string printerTextToUtf8(const std::string& bytes) {
+  const std::string cp1250 = printerTextToCp1250(bytes);
   return tavo::cp1250ToUtf8(cp1250.data(), cp1250.size());
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// Whether the library's own builder, given the fields a match read, writes
+// this very frame: a text cut at the wrong place, or a number taken for a
+// text, does not.
+bool rebuildsFrame(const FrameTemplate& entry, const Fields& fields, const std::string& body) {
+  if (entry.layout == nullptr || entry.row == nullptr) return true;
+  std::vector<unsigned char> record(entry.layout->size, 0);
+  fill(record, *entry.layout, *entry.markers, entry.fixedLeaves);
+  std::size_t hole = 0;
+  for (const Segment& segment : entry.body) {
+    if (!segment.hole) continue;
+    if (hole >= fields.size()) return false;
+    const Leaf& leaf = entry.layout->leaves[segment.leaf];
+    const std::string& value = fields[hole++].second;
+    if (segment.numeric) {
+      const auto number = parseDecimal(value, segment.decimals, true);
+      if (!number) return false;
+      writeLeaf(record.data(), leaf, *number);
+    } else {
+      const std::string text = printerTextToCp1250(value);
+      if (text.size() >= leaf.width) return false;
+      writeTextLeaf(record.data(), leaf, text);
+    }
+  }
+  return build(*entry.row, record) == body;
+}
+
+std::size_t numericHoles(const FrameTemplate& entry) {
+  std::size_t count = 0;
+  for (const Segment& segment : entry.body) count += segment.hole && segment.numeric ? 1 : 0;
+  return count;
+}
+
+std::size_t literalBytes(const FrameTemplate& entry) {
+  std::size_t count = 0;
+  for (const Segment& segment : entry.body) count += segment.literal.size();
+  return count;
+}
+
+// Of two matches, the one that tells more: one the builder writes back,
+// then more fields, then more of them numbers (a quantity "2" is the
+// number 2 rather than the text "2"), then more of the frame fixed by the
+// command itself (a command of its own rather than a raw frame).
+bool better(const FrameTemplate& entry, bool rebuilds, const FrameTemplate* best,
+            bool bestRebuilds) {
+  if (best == nullptr) return true;
+  if (rebuilds != bestRebuilds) return rebuilds;
+  if (entry.holes != best->holes) return entry.holes > best->holes;
+  if (numericHoles(entry) != numericHoles(*best)) return numericHoles(entry) > numericHoles(*best);
+  return literalBytes(entry) > literalBytes(*best);
 }
 
 }  // namespace
@@ -399,22 +527,26 @@ bool matchFrame(const std::string& frame, FrameMatch& match) {
   }
   const std::string body = frame.substr(2, frame.size() - 4);
   const FrameTemplate* best = nullptr;
-  std::vector<std::pair<std::string, std::string>> bestFields;
-  std::vector<int32_t> codes;
+  bool bestRebuilds = false;
+  Fields bestFields;
+  std::vector<int32_t> codes;       // of the matches the builders write back
+  std::vector<int32_t> looseCodes;  // of every match
   for (const FrameTemplate& entry : allTemplates()) {
-    std::vector<std::pair<std::string, std::string>> fields;
+    Fields fields;
     const std::string text =
         entry.checksum && body.size() >= 2 ? body.substr(0, body.size() - 2) : body;
     if (!matchBody(entry.body, 0, text, 0, fields)) continue;
-    if (std::find(codes.begin(), codes.end(), entry.code) == codes.end()) {
-      codes.push_back(entry.code);
-    }
-    if (best == nullptr || entry.holes > best->holes) {
+    const bool rebuilds = rebuildsFrame(entry, fields, body);
+    std::vector<int32_t>& list = rebuilds ? codes : looseCodes;
+    if (std::find(list.begin(), list.end(), entry.code) == list.end()) list.push_back(entry.code);
+    if (better(entry, rebuilds, best, bestRebuilds)) {
       best = &entry;
+      bestRebuilds = rebuilds;
       bestFields = fields;
     }
   }
   if (best == nullptr) return false;
+  if (!bestRebuilds) codes = looseCodes;
   // The most telling match first, then the other codes of the same frame.
   std::stable_partition(codes.begin(), codes.end(),
                         [&](int32_t code) { return code == best->code; });
@@ -489,6 +621,7 @@ StatusByte explainDle(const std::string& answer) {
   tavo::readDle(scratch.device, status);
   StatusByte result;
   result.valid = status.statusValid == 1;
+  result.ready = status.IsOnline == 1 && status.isPaperOut == 0 && status.isPrinterErr == 0;
   if (result.valid) {
     result.text = std::string(status.IsOnline ? "online" : "OFFLINE") +
                   (status.isPaperOut ? ", OUT OF PAPER" : ", paper ok") +

@@ -42,6 +42,7 @@ struct StatusByte {
   bool valid = false;
   std::string text;  // "online, paper ok, no printer error"
   bool lastCommandExecuted = true;
+  bool ready = false;  // DLE: online, with paper, without an error
 };
 StatusByte explainDle(const std::string& answer);
 StatusByte explainEnq(const std::string& answer);

@@ -1,40 +1,41 @@
-#include "api/amount_verification.h"
-
+// The amount check where the dispatcher meets it: the document state, the
+// prologue of every command, the closing, code 215, and the state a till
+// keeps across processes.
+#include <cstddef>
 #include <cstring>
 #include <string>
 
-#include "api/command_table.h"
-#include "api/last_reason.h"
-#include "api/library_version.h"
-#include "api/transaction_state.h"
 #include "commands/sales/amount_check.h"
 #include "protocol/frame.h"
 #include "protocol/status.h"
-#include "tavo.h"
+#include "tavo_version.h"
 
 namespace tavo {
 
+TransactionState theTransactionState{};
+
+void clearTransactionState() { clear(theTransactionState); }
+
 namespace {
 
-DocumentRole roleOf(int32_t code) {
-  const CommandRow* row = findCommand(code);
-  return row != nullptr ? row->role : DocumentRole::none;
-}
+// What a stored state must have been made by: this library's own version,
+// major * 1000000 + minor * 1000 + patch.
+constexpr int32_t kLibraryVersionNumber =
+    TAVO_VERSION_MAJOR * 1000000 + TAVO_VERSION_MINOR * 1000 + TAVO_VERSION_PATCH;
+static_assert(TAVO_VERSION_MAJOR == (TAVO_DRIVER_VERSION >> 16) &&
+                  TAVO_VERSION_MINOR == (TAVO_DRIVER_VERSION & 0xFFFF),
+              "the project's version and TAVO_DRIVER_VERSION differ");
 
 bool dleShowsReady(const DleStatus& dle) {
   return dle.IsOnline == 1 && dle.isPaperOut == 0 && dle.isPrinterErr == 0 && dle.statusValid == 1;
 }
 
-// The expected total of a closing of `code` with `record`, as the closing
-// itself would set it; false when the closing books no known amount.
-bool expectedTotalOf(int32_t code, const void* record, int64_t& expected) {
-  const CommandRow* row = findCommand(code);
-  int64_t amount = 0;
-  if (row == nullptr || row->closingAmount == nullptr || record == nullptr ||
-      !row->closingAmount(record, amount)) {
-    return false;
-  }
-  expected = wrappingSum(theTransactionState.startTotal, amount);
+// The expected total of a closing booking `amount` of `record`; false when
+// the closing books no known amount.
+bool expectedTotalOf(ClosingAmount amount, const void* record, int64_t& expected) {
+  int64_t booked = 0;
+  if (amount == nullptr || record == nullptr || !amount(record, booked)) return false;
+  expected = wrappingSum(theTransactionState.startTotal, booked);
   return true;
 }
 
@@ -43,6 +44,10 @@ Reason unknownOutcome(const std::string& why) {
   Reason reason = outcomeOf(state, kTotalsUnreadable, state.receiptMode == 1, std::string());
   reason.text = "unknown: " + why;
   return reason;
+}
+
+std::string whatWasNoted(const OnlineFDev& device) {
+  return device.noted.empty() ? "no status byte" : device.noted.text;
 }
 
 // A serial line outlives a dying connection: the printer may still hold
@@ -58,21 +63,13 @@ void dropHalfReceivedFrame(OnlineFDev& device) {
   sendRequest(device);
 }
 
-// Whether the printer answers the status as 215 needs it: false, with the
-// outcome decided unknown, when it gives no status or says it is offline.
-bool printerAnswersOnline(OnlineFDev& device) {
-  LastError& lastError = theTransactionState.lastError;
-  bool answered = true;
-  if (!dleShowsReady(lastError.dle)) {
-    sendDle(device);
-    answered = readDle(device, lastError.dle) == 1;
-  }
-  if (lastError.dle.IsOnline == 1) return true;
-  const std::string why = device.noted.empty() ? "no status byte" : device.noted.text;
-  device.decided =
-      unknownOutcome(answered ? "the printer is not online"
-                              : "the printer did not answer the status request (" + why + ")");
-  return false;
+// Asks DLE again unless the last status shows a ready printer; false when
+// that asking brought no status byte.
+bool askDleUnlessReady(OnlineFDev& device) {
+  DleStatus& dle = theTransactionState.lastError.dle;
+  if (dleShowsReady(dle)) return true;
+  sendDle(device);
+  return readDle(device, dle) == 1 && dle.statusValid == 1;
 }
 
 uint32_t crc32Of(const void* data, size_t size) {
@@ -93,16 +90,14 @@ int32_t documentKindOf(const TransactionState& state) {
   return 0;
 }
 
-bool refuseState(const char* why) {
-  decideReason(TAVO_REASON_STATE_REFUSED, std::string("verification state refused: ") + why);
-  return false;
+Reason refusedState(const std::string& why) {
+  return reasonOf(TAVO_REASON_STATE_REFUSED, "verification state refused: " + why);
 }
 
 }  // namespace
 
-bool startVerification(OnlineFDev* device, int32_t code, int32_t flags) {
+bool startVerification(OnlineFDev* device, DocumentRole role, int32_t flags) {
   TransactionState& state = theTransactionState;
-  const DocumentRole role = roleOf(code);
   if ((flags & TAVO_AMOUNT_CHECK) == 0) {
     if (isOpening(role)) state.verifyAmounts = 0;
     return true;
@@ -118,33 +113,63 @@ bool startVerification(OnlineFDev* device, int32_t code, int32_t flags) {
   return false;
 }
 
-void setExpectedTotal(int32_t code, const void* record) {
+void setExpectedTotal(ClosingAmount amount, const void* record) {
   int64_t expected = 0;
-  if (expectedTotalOf(code, record, expected)) {
+  if (expectedTotalOf(amount, record, expected)) {
     theTransactionState.expectedTotal = expected;
     theTransactionState.closingKnown = 1;
   }
 }
 
-bool verifyClosingTotals(OnlineFDev& device, int32_t code) {
+bool verifyClosingTotals(OnlineFDev& device, DocumentRole role) {
   TransactionState& state = theTransactionState;
   const TotalsReader read =
-      roleOf(code) == DocumentRole::closesInvoice ? invoiceTotals : totalsOfOpenDocument(state);
+      role == DocumentRole::closesInvoice ? invoiceTotals : totalsOfOpenDocument(state);
   return endTotalsMatch(device, state, read, 1);
+}
+
+// A verified closing always ends with its outcome known to the caller:
+// the totals are read also when the status check failed, as long as the
+// printer answered it, since a printer out of paper after the closing may
+// well have booked it.
+bool runCheckedClosing(OnlineFDev& device, DocumentRole role, ClosingAmount amount,
+                       const void* record, const std::function<ClosingRun()>& send) {
+  TransactionState& state = theTransactionState;
+  const bool verifying = state.verifyAmounts == 1;
+  if (verifying) setExpectedTotal(amount, record);
+  const ClosingRun run = send();
+  if (!verifying) return run.printerReady && run.commandOk;
+  bool booked = false;
+  if (run.printerReady || state.lastError.dle.statusValid == 1) {
+    booked = verifyClosingTotals(device, role);
+  } else {
+    device.decided = unknownOutcome("the printer did not answer the status check (" +
+                                    whatWasNoted(device) + ")");
+  }
+  return run.printerReady && booked && run.commandOk;
 }
 
 int32_t verifyAmountsNow(OnlineFDev& device, int32_t flags) {
   TransactionState& state = theTransactionState;
   LastError& lastError = state.lastError;
   dropHalfReceivedFrame(device);
-  if (!printerAnswersOnline(device)) return -1;
-  postCommandCheck(device, lastError);
-  const bool statusAllows = lastError.enq.bit0 == 1;
-  if (!statusAllows && lastError.dle.statusValid != 1) {
-    const std::string why = device.noted.empty() ? "no status byte" : device.noted.text;
-    device.decided = unknownOutcome("the printer stopped answering (" + why + ")");
+  const bool dleCame = askDleUnlessReady(device);
+  bool statusAllows = false;
+  if (lastError.dle.IsOnline == 1) {
+    postCommandCheck(device, lastError);
+    statusAllows = lastError.enq.bit0 == 1;
+    if (!statusAllows && lastError.dle.statusValid != 1) {
+      device.decided =
+          unknownOutcome("the printer stopped answering (" + whatWasNoted(device) + ")");
+      return -1;
+    }
+  } else if (!dleCame) {
+    device.decided = unknownOutcome("the printer did not answer the status request (" +
+                                    whatWasNoted(device) + ")");
     return -1;
   }
+  // An offline printer that answers its status fails the check, yet its
+  // totals, still asked, tell the outcome.
   const TotalsReader read = totalsOfOpenDocument(state);
   if ((flags & TAVO_AMOUNT_CHECK) || read == nullptr) {
     refuseWith(device, TAVO_REASON_NOTHING_TO_VERIFY,
@@ -170,7 +195,7 @@ int32_t verifyAmountsNow(OnlineFDev& device, int32_t flags) {
   return 0;
 }
 
-bool saveVerification(VerificationState& out, int32_t closingCode, const void* closingRecord) {
+Reason saveVerificationState(VerificationState& out, ClosingAmount amount, const void* record) {
   const TransactionState& state = theTransactionState;
   std::memset(&out, 0, sizeof out);
   out.magic = TAVO_VERIFICATION_MAGIC;
@@ -182,41 +207,37 @@ bool saveVerification(VerificationState& out, int32_t closingCode, const void* c
   out.startTotal = state.startTotal;
   out.expectedTotal = state.expectedTotal;
   out.endTotal = state.endTotal;
-  bool ok = true;
-  if (closingCode != 0) {
+  Reason problem;
+  if (amount != nullptr) {
     int64_t expected = 0;
-    if (!isClosing(roleOf(closingCode)) || !expectedTotalOf(closingCode, closingRecord, expected)) {
-      decideReason(TAVO_REASON_BAD_ARGUMENT,
-                   "code " + std::to_string(closingCode) +
-                       " with its record is not a closing whose amount is known");
-      ok = false;
+    if (!expectedTotalOf(amount, record, expected)) {
+      problem = reasonOf(TAVO_REASON_BAD_ARGUMENT,
+                         "the closing's record books no amount the check knows");
     } else {
       out.expectedTotal = expected;
       out.closingKnown = 1;
     }
   }
-  if (ok && ((out.verifying != 1 && out.closingKnown != 1) || out.documentKind == 0)) {
-    decideReason(TAVO_REASON_NOTHING_TO_VERIFY,
-                 "nothing to verify: no document was opened with TAVO_AMOUNT_CHECK");
-    ok = false;
+  if (problem.empty() && ((out.verifying != 1 && out.closingKnown != 1) || out.documentKind == 0)) {
+    problem = reasonOf(TAVO_REASON_NOTHING_TO_VERIFY,
+                       "nothing to verify: no document was opened with TAVO_AMOUNT_CHECK");
   }
   out.checksum = crc32Of(&out, kCheckedBytes);
-  return ok;
+  return problem;
 }
 
-bool restoreVerification(const VerificationState& in) {
+Reason restoreVerificationState(const VerificationState& in) {
   if (in.magic != TAVO_VERIFICATION_MAGIC || in.size != static_cast<int32_t>(sizeof in)) {
-    return refuseState("not a verification state of tavo");
+    return refusedState("not a verification state of tavo");
   }
-  if (crc32Of(&in, kCheckedBytes) != in.checksum) return refuseState("its checksum is wrong");
+  if (crc32Of(&in, kCheckedBytes) != in.checksum) return refusedState("its checksum is wrong");
   if (in.libraryVersion != kLibraryVersionNumber) {
-    return refuseState(("made by library version " + std::to_string(in.libraryVersion) +
-                        ", this is " + std::to_string(kLibraryVersionNumber))
-                           .c_str());
+    return refusedState("made by library version " + std::to_string(in.libraryVersion) +
+                        ", this is " + std::to_string(kLibraryVersionNumber));
   }
   if (in.documentKind < 0 || in.documentKind > 2 || (in.verifying != 0 && in.verifying != 1) ||
       (in.closingKnown != 0 && in.closingKnown != 1)) {
-    return refuseState("its fields are out of range");
+    return refusedState("its fields are out of range");
   }
   TransactionState& state = theTransactionState;
   state.receiptMode = in.documentKind == 1 ? 1 : 0;
@@ -226,7 +247,7 @@ bool restoreVerification(const VerificationState& in) {
   state.startTotal = in.startTotal;
   state.expectedTotal = in.expectedTotal;
   state.endTotal = in.endTotal;
-  return true;
+  return Reason();
 }
 
 }  // namespace tavo
