@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/transaction_state.h"
+#include "commands/sales/amount_check.h"
 #include "protocol/answer.h"
 #include "protocol/frame.h"
 #include "tavo.h"
