@@ -12,8 +12,8 @@ namespace {
 
 constexpr int32_t kDefaultConnectTimeoutMs = 5000;
 // A purge takes what has arrived, not a stream that never ends: at most
-// this many blocks.
-constexpr int kMaxPurgeBlocks = 64;
+// this many blocks (4 MiB).
+constexpr int kMaxPurgeBlocks = 4;
 
 // "Connect ERROR hostname:192.168.1.50 port: 6001 error 111: Connection
 // refused": where the connection was to go and the system's reason.

@@ -141,9 +141,12 @@ class RawTcp : public RawLine {
   char purged_[64 * 1024];
 };
 
-// A COM port with synchronous calls whose read returns at once with what
-// has arrived, or with the first byte to arrive (Windows' "return
-// immediately" read time-outs: interval and multiplier MAXDWORD).
+// A COM port with synchronous calls. A read of one byte returns the moment
+// it comes (the port's constant time-out bounds a silent line); the queued
+// count then says how much more one read takes at once, into the same
+// buffer. Windows' "return at once with what came" time-outs (interval and
+// multiplier MAXDWORD) would make it one call, but Wine waits their whole
+// constant out, so this is the plainest read both take.
 class RawComPort : public RawLine {
  public:
   explicit RawComPort(const std::string& name) {
@@ -160,7 +163,7 @@ class RawComPort : public RawLine {
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
     SetCommState(port_, &dcb);
-    COMMTIMEOUTS timeouts{MAXDWORD, MAXDWORD, kSilentLimitMs, 0, 5000};
+    COMMTIMEOUTS timeouts{0, 0, kSilentLimitMs, 0, 5000};
     SetCommTimeouts(port_, &timeouts);
     PurgeComm(port_, PURGE_RXCLEAR);
   }
@@ -176,8 +179,18 @@ class RawComPort : public RawLine {
   }
   long receive(char* buffer, size_t capacity) override {
     DWORD got = 0;
-    if (!ReadFile(port_, buffer, static_cast<DWORD>(capacity), &got, nullptr)) return -1;
-    return static_cast<long>(got);
+    if (!ReadFile(port_, buffer, 1, &got, nullptr)) return -1;
+    if (got == 0) return 0;
+    DWORD errors = 0;
+    COMSTAT status;
+    if (!ClearCommError(port_, &errors, &status) || status.cbInQue == 0) return 1;
+    const DWORD room = static_cast<DWORD>(capacity - 1);
+    DWORD more = 0;
+    if (!ReadFile(port_, buffer + 1, status.cbInQue < room ? status.cbInQue : room, &more,
+                  nullptr)) {
+      more = 0;
+    }
+    return static_cast<long>(1 + more);
   }
   void purge() override { PurgeComm(port_, PURGE_RXCLEAR); }
 
