@@ -1,7 +1,7 @@
-// The code table as a whole: every group's rows, in the order findCommand
-// searches them. Kept apart from the dispatcher so that tools which read the
-// table (the code reference, the log explainer) take the rows without
-// taking tavo_ioctrl itself.
+// The code table as a whole: the rows of every folder of commands/, in the
+// order findCommand searches them. Kept apart from the dispatcher so that
+// the programs which read the table (the code reference, the tests) take
+// the rows without taking tavo_ioctrl itself.
 #include <vector>
 
 #include "api/command_table.h"
@@ -11,8 +11,8 @@ namespace tavo {
 namespace {
 
 const CommandRows* const kAllCommandRows[] = {
-    &kStatusCommandRows,        &kDeviceCommandRows, &kSettingsCommandRows, &kSalesCommandRows,
-    &kWholeDocumentCommandRows, &kReportCommandRows, &kMemoryCommandRows,   &kEDocCommandRows,
+    &kStatusCommandRows, &kDeviceCommandRows, &kSalesCommandRows,
+    &kReportCommandRows, &kMemoryCommandRows, &kEDocCommandRows,
 };
 
 }  // namespace

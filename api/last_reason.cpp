@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "protocol/bounded_text.h"
+#include "common/bounded_text.h"
 
 namespace tavo {
 

@@ -8,9 +8,9 @@
 #include "commands/device/display.h"
 #include "commands/device/identification.h"
 #include "commands/sales/w_z_frames.h"
+#include "common/bounded_text.h"
 #include "log/comm_log.h"
 #include "platform/clock.h"
-#include "protocol/bounded_text.h"
 #include "tavo.h"
 
 namespace tavo {

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes the Python, .NET and Pascal bindings from include/tavo.h (and their
-version from project(VERSION) in CMakeLists.txt).
+version from project(VERSION) in CMakeLists.txt), and the header's model
+that the C++ programs around the library read (tools/shared/header_model.json).
 
     python3 bindings/generate.py           rewrite the generated files
     python3 bindings/generate.py --check   change nothing; show the difference
                                            and exit 1 when a committed file is
                                            not what the header gives
+    python3 bindings/generate.py --model HEADER
+                                           print the model of another header
+                                           (the code reference's own tests)
 
 Needs gcc (the header is run through its preprocessor) and pycparser
 (Debian: python3-pycparser). CC names another C compiler driver.
@@ -21,7 +25,7 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "bindings"))
 sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 
-from generator import emit_dotnet, emit_pascal, emit_python  # noqa: E402
+from generator import emit_dotnet, emit_model, emit_pascal, emit_python  # noqa: E402
 from generator.model import HeaderError, read_header  # noqa: E402
 
 HEADER = ROOT / "include" / "tavo.h"
@@ -57,6 +61,7 @@ def outputs(header, version):
         "bindings/dotnet/Properties/AssemblyInfo.cs": emit_dotnet.emit_assembly_info(VERSION_NOTE, version),
         "bindings/pascal/tavo.pas": emit_pascal.emit_unit(header, NOTE, version),
         "tests/bindings/pascal/print_layout.pas": emit_pascal.emit_layout_printer(header, NOTE),
+        "tools/shared/header_model.json": emit_model.emit(header, NOTE),
     }
 
 
@@ -64,8 +69,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--check", action="store_true",
                         help="compare the committed files with what the header gives")
+    parser.add_argument("--model", metavar="HEADER",
+                        help="print the model of HEADER as tools/shared/header_model.json holds it")
     args = parser.parse_args()
     try:
+        if args.model:
+            sys.stdout.write(emit_model.emit(read_header(Path(args.model)), NOTE))
+            return 0
         header = read_header(HEADER)
         version = project_version()
     except HeaderError as error:

@@ -1,12 +1,12 @@
+#pragma once
 // Character sets of the printer and of the caller.
 //
 // Callers hand texts over in Windows-1250 or in UTF-8; the printer prints an
 // 8-bit set that is Windows-1250 with the 18 Polish letters moved to their
-// Mazovia code points. Everything here is pure byte work with no state, so
-// the frame builders and the virtual printer can share it.
-#ifndef TAVO_PROTOCOL_CHARSET_H
-#define TAVO_PROTOCOL_CHARSET_H
-
+// Mazovia code points. Everything here is pure byte work with no state.
+// The virtual printer keeps a table of its own (sim/core/charset.*) on
+// purpose: a letter this table moved wrongly shows on its paper roll
+// instead of being undone by the same mistake.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,5 +57,3 @@ void appendAsPrinterText(std::string& out, const char* text, size_t maxLength,
                          int32_t textEncoding);
 
 }  // namespace tavo
-
-#endif  // TAVO_PROTOCOL_CHARSET_H

@@ -1,11 +1,9 @@
+#pragma once
 // The printer's error numbers and their Polish messages.
 //
 // The printer reports only a number for its last error; the library turns it
 // into the message that the application shows to the operator. Texts are
 // Windows-1250 bytes.
-#ifndef TAVO_PROTOCOL_ERROR_TABLE_H
-#define TAVO_PROTOCOL_ERROR_TABLE_H
-
 #include <cstddef>
 #include <cstdint>
 
@@ -35,5 +33,3 @@ const char* errorTableText(int32_t code);
 void translateError(int32_t code, char* message, size_t messageSize);
 
 }  // namespace tavo
-
-#endif  // TAVO_PROTOCOL_ERROR_TABLE_H

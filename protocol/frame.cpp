@@ -258,12 +258,6 @@ std::string& endFrame(OnlineFDev& device, int32_t withChecksum) {
   return device.requestBuffer;
 }
 
-uint8_t checksumOf(const std::string& frame) {
-  uint8_t value = 0xFF;
-  for (size_t i = 2; i < frame.size(); ++i) value ^= static_cast<uint8_t>(frame[i]);
-  return value;
-}
-
 std::string& frameChecksum(OnlineFDev& device) {
   if (device.requestBuffer.size() < 2) return device.requestBuffer;
   static constexpr char kHexDigits[] = "0123456789abcdef";

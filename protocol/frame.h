@@ -10,6 +10,7 @@
 #include <string>
 
 #include "device/device.h"
+#include "protocol/frame_checksum.h"
 
 namespace tavo {
 
@@ -34,8 +35,6 @@ uint64_t answerBoundMs(const OnlineFDev& device, uint64_t bytes);
 std::string& beginFrame(OnlineFDev& device);
 std::string& endFrame(OnlineFDev& device, int32_t withChecksum);
 std::string& frameChecksum(OnlineFDev& device);
-// The XOR of every byte after ESC 'P', started from 0xFF.
-uint8_t checksumOf(const std::string& frame);
 
 int32_t sendRequest(OnlineFDev& device);
 // One byte within the answer time-out; 0 when none came (noted as a time-out

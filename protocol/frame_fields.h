@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/bounded_text.h"
 #include "device/device.h"
-#include "protocol/bounded_text.h"
 #include "protocol/encoding.h"
 #include "protocol/frame.h"
 

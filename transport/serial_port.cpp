@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/bounded_text.h"
 #include "platform/system_error.h"
-#include "protocol/bounded_text.h"
 
 namespace tavo {
 namespace serial {

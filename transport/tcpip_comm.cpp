@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/bounded_text.h"
 #include "platform/system_error.h"
-#include "protocol/bounded_text.h"
 
 namespace tavo {
 

@@ -1,5 +1,11 @@
 """What include/tavo.h declares, read through the C preprocessor and pycparser.
 
+This is the one reader of the header's conventions: the bindings are
+written from it, and so is tools/shared/header_model.json (emit_model.py),
+from which the C++ programs around the library (the code and error
+references, the log explainer) take the codes' names, sections, frames,
+records, descriptions and answer codes and the reasons' comments.
+
 The header is preprocessed by gcc with a stand-in <stdint.h> (the real one is
 full of compiler extensions) and with -dD, so that the output also carries
 the header's own #define lines in source order. pycparser reads the
@@ -72,10 +78,18 @@ class Constant:
     value: int
     comment: List[str]
     # Command codes only: the record the code takes (a record's name), or
-    # None for a code that takes no record; and the /** ... */ line above
-    # the code, which says what it does.
+    # None for a code that takes no record; the /** ... */ line above the
+    # code, which says what it does; the header's section and subsection it
+    # stands in; the parts of its comment before the record (what it sends
+    # or reads) and after it (notes); and, for a request, the codes that
+    # read its answer ("(answer: codes 43, 53 to 62)").
     record: Optional[str] = None
     summary: List[str] = field(default_factory=list)
+    section: str = ""
+    subsection: str = ""
+    sends: str = ""
+    notes: str = ""
+    answer_codes: List[int] = field(default_factory=list)
 
 
 @dataclass
@@ -175,6 +189,15 @@ class Source:
         if not m:
             return []
         return _as_paragraph(self._comment_from(end_of_decl))
+
+    def leading_doc(self, line_no):
+        """The leading comment when it is a /** ... */ one, else none."""
+        i = line_no - 2
+        while i >= 0 and "/*" not in self.lines[i]:
+            i -= 1
+        if i < 0 or not self.lines[i].lstrip().startswith("/**"):
+            return []
+        return self.leading(line_no)
 
     def leading(self, line_no):
         """The comment block that ends on the line just above line_no and
@@ -289,8 +312,9 @@ def read_header(header_path, cc=None):
         comment = source.trailing(line_no, value_text, past=name) or source.leading(line_no)
         constant = Constant(name, value, comment)
         if name.startswith(CODE_PREFIX):
-            # A /** ... */ comment: its text without the second star.
-            constant.summary = [l.lstrip("*").strip() for l in _as_paragraph(source.leading(line_no))]
+            # A /** ... */ comment: its text without the second star; a plain
+            # comment above (a subsection's title) says nothing of the code.
+            constant.summary = [l.lstrip("*").strip() for l in _as_paragraph(source.leading_doc(line_no))]
         result.constants.append(constant)
 
     records = {}
@@ -324,6 +348,7 @@ def read_header(header_path, cc=None):
     for c in result.constants:
         if c.name.startswith(CODE_PREFIX):
             c.record = _record_of_code(c, records)
+            _place_code(c, source, records)
     return result
 
 
@@ -354,6 +379,42 @@ def _record_of_code(constant, records):
     if not named:
         raise HeaderError(f"{constant.name}: its comment names no record type and not \"{NO_RECORD}\"")
     return None if named[-1] == NO_RECORD else named[-1]
+
+
+_SECTION = re.compile(r"^/\* (\d+\. .*?) *\*/$")
+_SUBSECTION = re.compile(r"^/\* --- (.*?) -+ \*/$")
+_ANSWER = re.compile(r"\(answer: codes? ([^)]*)\)")
+_CODE_RANGE = re.compile(r"(\d+)(?: to (\d+))?")
+
+
+def code_list(text):
+    """"43, 53 to 62, 64" -> [43, 53, 54, ..., 62, 64]."""
+    codes = []
+    for m in _CODE_RANGE.finditer(text):
+        first = int(m.group(1))
+        last = int(m.group(2)) if m.group(2) else first
+        codes.extend(range(first, last + 1))
+    return codes
+
+
+def _place_code(constant, source, records):
+    """The section and subsection a code stands in, its comment's parts
+    around the record, and the codes that read its answer."""
+    line_no = _define_line(source, constant.name)
+    for line in source.lines[:line_no - 1]:
+        line = line.strip()
+        section = _SECTION.match(line)
+        subsection = _SUBSECTION.match(line)
+        if section:
+            constant.section, constant.subsection = section.group(1), ""
+        elif subsection:
+            constant.subsection = subsection.group(1)
+    parts = comment_parts(" ".join(constant.comment))
+    at = max(i for i, p in enumerate(parts) if p == NO_RECORD or p in records)
+    constant.sends = "; ".join(parts[:at])
+    constant.notes = "; ".join(parts[at + 1:])
+    answer = _ANSWER.search(" ".join(constant.summary))
+    constant.answer_codes = code_list(answer.group(1)) if answer else []
 
 
 def _define_line(source, name):

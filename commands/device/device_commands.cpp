@@ -1,7 +1,7 @@
 #include "commands/device/device_commands.h"
 
+#include "common/bounded_text.h"
 #include "protocol/answer.h"
-#include "protocol/bounded_text.h"
 #include "protocol/encoding.h"
 #include "protocol/frame.h"
 

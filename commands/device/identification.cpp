@@ -3,8 +3,8 @@
 #include <iterator>
 #include <string>
 
+#include "common/bounded_text.h"
 #include "protocol/answer.h"
-#include "protocol/bounded_text.h"
 #include "protocol/encoding.h"
 #include "protocol/frame.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "commands/memory/file_refusal.h"
+#include "common/bounded_text.h"
 #include "platform/filesystem_reader.h"
 #include "protocol/answer.h"
-#include "protocol/bounded_text.h"
 #include "protocol/frame_fields.h"
 #include "protocol/hex_text.h"
 #include "protocol/status.h"

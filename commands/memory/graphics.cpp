@@ -6,9 +6,9 @@
 
 #include "commands/memory/bitmap.h"
 #include "commands/memory/file_refusal.h"
+#include "common/bounded_text.h"
 #include "platform/filesystem_reader.h"
 #include "protocol/answer.h"
-#include "protocol/bounded_text.h"
 #include "protocol/frame_fields.h"
 #include "protocol/hex_text.h"
 

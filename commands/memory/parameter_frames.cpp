@@ -1,7 +1,7 @@
 #include "commands/memory/parameter_frames.h"
 
+#include "common/bounded_text.h"
 #include "protocol/answer.h"
-#include "protocol/bounded_text.h"
 #include "protocol/frame_fields.h"
 
 namespace tavo {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/bounded_text.h"
 #include "protocol/answer.h"
-#include "protocol/bounded_text.h"
 #include "protocol/frame_fields.h"
 
 namespace tavo {

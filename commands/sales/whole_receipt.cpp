@@ -8,8 +8,8 @@
 #include "commands/sales/receipt.h"
 #include "commands/sales/receipt_lines.h"
 #include "commands/sales/w_z_frames.h"
+#include "common/bounded_text.h"
 #include "protocol/answer.h"
-#include "protocol/bounded_text.h"
 #include "protocol/frame_fields.h"
 
 namespace tavo {

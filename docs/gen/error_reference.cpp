@@ -3,11 +3,12 @@
 // message exactly as tavo_get_last_error gives it, turned from Windows-1250
 // into UTF-8 for the page), the notes beside each number
 // (docs/gen/error_notes.inc: the message in English and what the till should
-// do), and include/tavo.h, read by header_reader.cpp as the code reference
-// reads it: the names and numbers of the codes the notes name, and the
-// library's own reasons (TAVO_REASON_*) with the comment above each.
+// do), and include/tavo.h, read as its model (tools/shared/header_model.h)
+// as the code reference reads it: the names and numbers of the codes the
+// notes name, and the library's own reasons (TAVO_REASON_*) with the
+// comment above each.
 //
-//   tavo_error_reference INCLUDE/tavo.h [docs/errors.md]
+//   tavo_error_reference tools/shared/header_model.json [docs/errors.md]
 //
 // It fails, naming the number, when a number of the table has no note or a
 // note has no number in the table, when a note names a code tavo.h lacks,
@@ -23,16 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "docs/gen/header_reader.h"
 #include "docs/gen/markdown.h"
 #include "protocol/charset.h"
 #include "protocol/error_table.h"
+#include "shared/header_model.h"
 #include "tavo.h"
 
 namespace {
 
-using tavo_docs::Header;
 using tavo_docs::markdownCell;
+using Header = tavo_tools::HeaderModel;
 
 struct ErrorNote {
   int32_t number;
@@ -79,7 +80,7 @@ std::string withCodes(const std::string& text, const Header& header, const std::
     if (close == std::string::npos) break;
     const std::string name = text.substr(open + 1, close - open - 1);
     out += text.substr(pos, open - pos);
-    const tavo_docs::HeaderCode* code = tavo_docs::findCode(header, name);
+    const tavo_tools::HeaderCode* code = header.codeNamed(name);
     if (code == nullptr) {
       errors.push_back(where + " names " + name + ", which tavo.h does not define");
       out += name;
@@ -131,7 +132,7 @@ std::vector<ErrorRow> errorRows(const Header& header, std::vector<std::string>& 
 void checkReasons(const Header& header, std::vector<std::string>& errors) {
   if (header.reasons.empty()) errors.push_back("tavo.h defines no TAVO_REASON_* constant");
   std::set<int32_t> numbers;
-  for (const tavo_docs::HeaderReason& reason : header.reasons) {
+  for (const tavo_tools::HeaderReason& reason : header.reasons) {
     const std::string which = reason.name + " (" + std::to_string(reason.number) + ")";
     if (reason.comment.empty()) errors.push_back(which + " has no comment above its #define");
     if (!numbers.insert(reason.number).second) {
@@ -186,7 +187,7 @@ void printReasons(std::ostream& out, const Header& header) {
       << kReasonsIntroduction
       << "| Number | Name | Meaning |\n"
          "|---|---|---|\n";
-  for (const tavo_docs::HeaderReason& reason : header.reasons) {
+  for (const tavo_tools::HeaderReason& reason : header.reasons) {
     out << "| " << reason.number << " | `" << reason.name << "` | " << markdownCell(reason.comment)
         << " |\n";
   }
@@ -208,12 +209,12 @@ void printReference(std::ostream& out, const Header& header, const std::string& 
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
-    std::cerr << "usage: tavo_error_reference INCLUDE/tavo.h [OUTPUT]\n";
+    std::cerr << "usage: tavo_error_reference tools/shared/header_model.json [OUTPUT]\n";
     return 2;
   }
   try {
     std::vector<std::string> errors;
-    const Header header = tavo_docs::readHeader(argv[1]);
+    const Header header = tavo_tools::readHeaderModel(argv[1]);
     const std::string introduction = withCodes(kIntroduction, header, "the introduction", errors);
     const std::vector<ErrorRow> rows = errorRows(header, errors);
     checkReasons(header, errors);

@@ -1,7 +1,5 @@
+#pragma once
 // Markdown helpers of the generated reference pages.
-#ifndef TAVO_DOCS_GEN_MARKDOWN_H
-#define TAVO_DOCS_GEN_MARKDOWN_H
-
 #include <string>
 
 namespace tavo_docs {
@@ -17,5 +15,3 @@ inline std::string markdownCell(const std::string& text) {
 }
 
 }  // namespace tavo_docs
-
-#endif  // TAVO_DOCS_GEN_MARKDOWN_H

@@ -2,16 +2,20 @@
 # docs/codes.md must be what the generator prints from the code table and
 # tavo.h, and the generator must refuse a code that lacks its description
 # or whose record disagrees with its row.
-#   check-code-reference.sh GENERATOR SOURCE_DIR
+#   check-code-reference.sh GENERATOR SOURCE_DIR PYTHON3
+# The generator reads the header's model: the committed
+# tools/shared/header_model.json for tavo.h, and for a broken header the
+# one bindings/generate.py --model makes of it, as it made the committed one.
 set -u
 generator=$1
 source=$2
+python=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavo-codes.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-if ! "$generator" "$source/include/tavo.h" >"$work/codes.md"; then
-  echo "FAIL: the generator refused tavo.h"
+if ! "$generator" "$source/tools/shared/header_model.json" >"$work/codes.md"; then
+  echo "FAIL: the generator refused the model of tavo.h"
   exit 1
 fi
 if ! diff -u "$source/docs/codes.md" "$work/codes.md"; then
@@ -26,7 +30,12 @@ refuses() {
   script=$2
   expected=$3
   sed "$script" "$source/include/tavo.h" >"$work/tavo.h"
-  if "$generator" "$work/tavo.h" >/dev/null 2>"$work/errors"; then
+  if ! "$python" "$source/bindings/generate.py" --model "$work/tavo.h" >"$work/model.json" \
+    2>"$work/errors"; then
+    echo "FAIL: no model of a header with $what:"
+    cat "$work/errors"
+    failed=1
+  elif "$generator" "$work/model.json" >/dev/null 2>"$work/errors"; then
     echo "FAIL: the generator took a header with $what"
     failed=1
   elif ! grep -qF "$expected" "$work/errors"; then

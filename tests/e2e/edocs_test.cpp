@@ -288,6 +288,39 @@ TEST_F(EDocuments, TheCopyOfAReceiptIsWhatThePrinterPrinted) {
   EXPECT_EQ(record->value2, static_cast<int32_t>(lines.size()));
 }
 
+// A printed text holding bytes that would end or break an answer: the
+// printer keeps them in its copy as '?', and the copy read through codes 86
+// and 87 is byte for byte the one it keeps.
+TEST_F(EDocuments, ACopyOfLinesHoldingAnswerBytesIsReadWhole) {
+  ReceiptBegin begin;
+  std::memset(&begin, 0, sizeof begin);
+  begin.lineCount = 1;
+  std::strcpy(begin.lines[0], "Kasa \\ 1 \x1b" "A");
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), 0);
+  ReceiptLine line;
+  std::memset(&line, 0, sizeof line);
+  line.param1 = 1;
+  line.lineForm = 2;
+  std::strcpy(line.name, "Kabel\\2\x1b" "B");
+  std::strcpy(line.rateSymbol, "A");
+  line.quantity = 100000000;
+  line.price = 300;
+  line.value = 300;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0), 0);
+  ReceiptEnd end;
+  std::memset(&end, 0, sizeof end);
+  end.total = 300;
+  ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0), 0);
+
+  const std::string kept = keptCopy("receipt", 1);
+  EXPECT_NE(kept.find("Kasa ? 1 ?A\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("Kabel?2?B\n"), std::string::npos) << kept;
+  const auto record = eDocument(1, 1);
+  EXPECT_EQ(record->status, 0);
+  EXPECT_EQ(std::string(record->data), kept);
+  EXPECT_EQ(record->number4, static_cast<int32_t>(kept.size()));
+}
+
 // The largest document an answer carries, of a receipt the printer printed,
 // arrives whole: every byte as the printer keeps it, with the terminating
 // NUL in the field's last byte.

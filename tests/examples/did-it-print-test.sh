@@ -3,7 +3,7 @@
 # with-sim.sh --serial) its pseudo-terminal or a Wine COM port linked to
 # it: the line dropped by the printer's drop-after fault before the
 # closing, after it and in the opening's answer; a different amount; an
-# outcome that stays unknown while the printer is offline; and the second
+# outcome that stays unknown while the printer is silent; and the second
 # run that takes the stored state back after a restart. Each outcome the
 # program reports must be what the printer booked, and a sale is booked at
 # most once.
@@ -123,22 +123,27 @@ the_tcp_cases() {
   expect_control_has state document=none receipts=0 cancelled=1
   expect_no_state
 
-  case_ "the printer stays offline after the drop: unknown, asked again, state kept"
+  # A printer that answers, even offline or out of paper, tells what it
+  # booked; only one that stays silent leaves the outcome unknown.
+  case_ "the printer falls silent after the drop: unknown, asked again, state kept"
   fresh_printer
-  expect_control "dle offline" ok
   drop_after "$(after_closing)"
-  run_example 4 print "$state" "${printer[@]}" --attempts 2
-  expect_output "ask 1: tavo_ioctrl 215: unknown" "ask 2: tavo_ioctrl 215: unknown" \
-    "do not print the sale again"
+  run_example 4 print "$state" "${printer[@]}" --attempts 0
+  expect_output "do not print the sale again"
   expect_dropped
   expect_state
   booked_once 2100 0
+  expect_control "silent on" ok
+  run_example 4 check "$state" "${printer[@]}" --attempts 2
+  expect_output "ask 1: tavo_ioctrl 215: unknown" "ask 2: tavo_ioctrl 215: unknown" \
+    "do not print the sale again"
+  expect_state
   echo "-- a new sale waits for the unknown one"
   run_example 1 print "$state" "${printer[@]}"
   expect_output "run \`check\` first"
+  echo "-- the printer answers again; the till restarted"
+  expect_control "silent off" ok
   booked_once 2100 0
-  echo "-- the printer online again; the till restarted"
-  expect_control "dle ok" ok
   run_example 0 check "$state" "${printer[@]}"
   expect_output "ask 1: tavo_ioctrl 215: booked" "booked: the sale is done"
   booked_once 2100 0

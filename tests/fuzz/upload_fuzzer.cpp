@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/sales/amount_check.h"
 #include "commands/memory/bitmap.h"
 #include "commands/memory/graphics.h"
+#include "commands/sales/amount_check.h"
+#include "common/bounded_text.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_folder.h"
-#include "protocol/bounded_text.h"
 #include "tavo.h"
 #include "unit/scripted_transport.h"
 

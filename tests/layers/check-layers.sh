@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The library's folders are layers that point one way: each may include its
 # own folder and the ones below it, never one above. A file that reaches up
-# fails here with the include that does it.
+# fails here with the include that does it, and so does one that reaches
+# out of the library (sim/, tools/, tests/).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
-layers=(platform log transport device protocol commands api)
-# Leaf headers that include nothing of the library and serve every layer
-# that reads a caller's record.
-leaves=(protocol/bounded_text.h)
+# common/ holds the leaf helpers every layer may use: they include nothing
+# of the library, so they sit below all of it.
+layers=(common platform log transport device protocol commands api)
 
 rank() {
   local i
@@ -23,10 +23,12 @@ for layer in "${layers[@]}"; do
   while IFS= read -r match; do
     file=${match%%:*}
     header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$match")
-    [[ " ${leaves[*]} " == *" $header "* ]] && continue
     target=${header%%/*}
     other=$(rank "$target")
-    if [ "$other" -gt "$own" ]; then
+    if [ "$other" -lt 0 ]; then
+      echo "layer violation: ${file#"$root"/} includes $target/ (no layer of the library)"
+      status=1
+    elif [ "$other" -gt "$own" ]; then
       echo "layer violation: ${file#"$root"/} includes $target/ (above $layer/)"
       status=1
     fi

@@ -17,8 +17,8 @@
 #include "explain/frames.h"
 #include "explain/header_codes.h"
 #include "explain/records.h"
-#include "explain/scratch_device.h"
 #include "log/comm_log.h"
+#include "tests/tools/scratch_device.h"
 
 namespace tavo_cli {
 namespace {
@@ -81,7 +81,7 @@ std::vector<BuiltFrame> everyFrame() {
       const HeaderCode* code = headerCode(row.code);
       EXPECT_NE(code, nullptr) << "code " << row.code << " is not in tavo.h";
       if (code == nullptr) continue;
-      const RecordLayout* layout = code->record.empty() ? nullptr : recordLayout(code->record);
+      const RecordLayout* layout = code->takesRecord() ? recordLayout(code->record) : nullptr;
       if (row.handler.needsRecord && (layout == nullptr || layout->hasNested)) continue;
       // A raw frame is whatever its caller wrote: the library builds no
       // frame of its own there.
@@ -143,7 +143,7 @@ TEST(ExplainFrames, ALogOfEveryFrameNamesEveryCommand) {
   EXPECT_EQ(explanation.summary["frames"], frames.size());
   EXPECT_EQ(explanation.text.find("a frame the library does not build"), std::string::npos);
   for (const BuiltFrame& frame : frames) {
-    const std::string name = std::to_string(frame.code) + " " + headerCode(frame.code)->name;
+    const std::string name = std::to_string(frame.code) + " " + headerCode(frame.code)->shortName();
     EXPECT_NE(explanation.text.find(name), std::string::npos) << name;
   }
 }

@@ -132,6 +132,9 @@ TEST(AnswerEnd, EachWayAnAnswerEndsHasItsReason) {
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
     LineDevice line;
+    // A long answer comes byte by byte here; a busy machine must not take a
+    // pause between two of its bytes for a silence.
+    if (c.sent.size() > 1000) line.device.answerTimeoutMs = 10000;
     line.line->send(c.sent);
     if (c.lineEnds) line.line->endLine();
     const std::string* answer = readAnswer(line.device);

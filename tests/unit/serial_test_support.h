@@ -11,6 +11,12 @@
 //   - on Linux, the master side of a fresh pseudo-terminal whose slave the
 //     transport opens.
 // Without either, tests that need a line skip.
+//
+// What differs by system (the pseudo-terminal, reading a port's framing
+// back, another process holding a port, counting threads, the error
+// numbers) is in posix/serial_test_support_posix.cpp and
+// win32/serial_test_support_win32.cpp; CMake builds the target's one, as it
+// does with the library's own platform files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,20 +40,6 @@
 #include "tests/support/log_files.h"
 #include "transport/base_comm.h"
 #include "transport/serial_port.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-#if defined(__linux__)
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
-#endif
 
 namespace serialtest {
 
@@ -103,47 +95,10 @@ inline std::ostream& operator<<(std::ostream& out, const ObservedFraming& framin
              << " baud";
 }
 
-#if defined(__linux__)
-inline int32_t baudRateOf(speed_t speed) {
-  struct Entry {
-    speed_t code;
-    int32_t rate;
-  };
-  static constexpr Entry table[] = {{B2400, 2400},    {B4800, 4800},   {B9600, 9600},
-                                    {B19200, 19200},  {B38400, 38400}, {B57600, 57600},
-                                    {B115200, 115200}};
-  for (const Entry& entry : table) {
-    if (entry.code == speed) return entry.rate;
-  }
-  return -1;
-}
-
-// What tcgetattr says of a terminal, from either end of a pseudo-terminal.
-inline bool observeTermios(int fd, ObservedFraming& framing) {
-  termios line{};
-  if (tcgetattr(fd, &line) != 0) return false;
-  framing.oddParity = (line.c_cflag & PARODD) != 0;
-  framing.stickParity = (line.c_cflag & CMSPAR) != 0;
-  framing.twoStopBits = (line.c_cflag & CSTOPB) != 0;
-  framing.baudRate = baudRateOf(cfgetospeed(&line));
-  return true;
-}
-#endif
-
-#if defined(_WIN32)
-// What GetCommState says of an open port.
-inline bool observeCommState(std::intptr_t handle, ObservedFraming& framing) {
-  DCB dcb;
-  ZeroMemory(&dcb, sizeof dcb);
-  dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(reinterpret_cast<HANDLE>(handle), &dcb)) return false;
-  framing.oddParity = dcb.Parity == ODDPARITY || dcb.Parity == MARKPARITY;
-  framing.stickParity = dcb.Parity == MARKPARITY || dcb.Parity == SPACEPARITY;
-  framing.twoStopBits = dcb.StopBits == TWOSTOPBITS;
-  framing.baudRate = static_cast<int32_t>(dcb.BaudRate);
-  return true;
-}
-#endif
+// The framing the system holds for an open port, its handle as
+// SerialPort::systemHandle gives it: termios on Linux, the device-control
+// block on Windows. False when the system does not tell.
+bool observePortFraming(std::intptr_t handle, ObservedFraming& framing);
 
 // ---------------------------------------------------------------------------
 // The printer's end of the line.
@@ -231,87 +186,9 @@ class NamedPeer : public PeerLine {
   tavo::serial::SerialPort peerPort_;
 };
 
-#if defined(__linux__)
-// The master side of a pseudo-terminal; the transport opens its slave.
-class PtyPeer : public PeerLine {
- public:
-  ~PtyPeer() override {
-    if (master_ >= 0) ::close(master_);
-  }
-
-  bool open() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
-    char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0) return false;
-    path_ = name;
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    return true;
-  }
-
-  // Closing the master hangs the line up for the transport's end.
-  bool hangUp() override {
-    if (master_ < 0) return false;
-    ::close(master_);
-    master_ = -1;
-    return true;
-  }
-
-  // The framing the transport's end was set to, read on this end.
-  bool observeFraming(ObservedFraming& framing) const override {
-    return observeTermios(master_, framing);
-  }
-
-  // "pts/3": short enough for the nine characters tavo_open_serial keeps.
-  std::string portName() const override { return path_.substr(std::strlen("/dev/")); }
-  std::string devicePath() const override { return path_; }
-
-  bool send(const Bytes& bytes) override {
-    size_t sent = 0;
-    const auto start = Clock::now();
-    while (sent < bytes.size() && elapsedMs(start) < 5000) {
-      const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
-      if (n > 0) {
-        sent += static_cast<size_t>(n);
-      } else {
-        pollfd entry{master_, POLLOUT, 0};
-        poll(&entry, 1, 10);
-      }
-    }
-    return sent == bytes.size();
-  }
-
-  Bytes receive(size_t count, int timeoutMs) override {
-    Bytes got;
-    const auto start = Clock::now();
-    char buffer[4096];
-    while (got.size() < count) {
-      const int64_t left = timeoutMs - elapsedMs(start);
-      if (left <= 0) break;
-      pollfd entry{master_, POLLIN, 0};
-      // Without an open slave the master reports a hang-up at once: wait
-      // in small steps instead of spinning.
-      if (poll(&entry, 1, static_cast<int>(std::min<int64_t>(left, 10))) <= 0) continue;
-      if ((entry.revents & POLLIN) == 0) {
-        sleepFor(5);
-        continue;
-      }
-      const size_t want = std::min(sizeof buffer, count - got.size());
-      const ssize_t n = ::read(master_, buffer, want);
-      if (n > 0)
-        got.append(buffer, static_cast<size_t>(n));
-      else
-        sleepFor(5);
-    }
-    return got;
-  }
-
- private:
-  int master_ = -1;
-  std::string path_;
-};
-#endif
+// The far end the system itself gives: on Linux the master side of a fresh
+// pseudo-terminal, whose slave the transport opens; null where there is none.
+std::unique_ptr<PeerLine> openSystemPeerLine();
 
 inline std::unique_ptr<PeerLine> openPeerLine() {
   if (const char* pair = std::getenv("TAVO_TEST_SERIAL_PAIR")) {
@@ -322,11 +199,7 @@ inline std::unique_ptr<PeerLine> openPeerLine() {
     if (!peer->open()) return nullptr;
     return peer;
   }
-#if defined(__linux__)
-  auto peer = std::make_unique<PtyPeer>();
-  if (peer->open()) return peer;
-#endif
-  return nullptr;
+  return openSystemPeerLine();
 }
 
 #define SERIAL_NEED_LINE(peer)                                                                \
@@ -334,14 +207,8 @@ inline std::unique_ptr<PeerLine> openPeerLine() {
     if (!(peer)) GTEST_SKIP() << "no serial line here (set TAVO_TEST_SERIAL_PAIR=PORT:PEER)"; \
   } while (0)
 
-inline bool underWine() {
-#if defined(_WIN32)
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-  return false;
-#endif
-}
+// Whether this program runs under Wine.
+bool underWine();
 
 // Wine lets a second handle open a COM port that one already holds;
 // Windows itself does not.
@@ -352,11 +219,7 @@ inline bool portsAreShared() { return underWine(); }
 inline bool portsForgetParity() { return underWine(); }
 
 // termios knows a fixed list of speeds; a Windows driver may take any.
-#if defined(__linux__)
-constexpr bool kOnlyStandardSpeeds = true;
-#else
-constexpr bool kOnlyStandardSpeeds = false;
-#endif
+extern const bool kOnlyStandardSpeeds;
 
 // ---------------------------------------------------------------------------
 // Another process that holds a port, the way a second program would.
@@ -366,79 +229,13 @@ class PortHolder {
   virtual ~PortHolder() = default;
 };
 
-#if defined(__linux__)
-class ChildPortHolder : public PortHolder {
- public:
-  ~ChildPortHolder() override {
-    if (release_ >= 0) ::close(release_);  // the child sees EOF and ends
-    if (child_ > 0) waitpid(child_, nullptr, 0);
-  }
-
-  // The child opens the port, locks it and reports; it holds it until the
-  // pipe closes. Only async-signal-safe calls run in the child.
-  bool start(const std::string& path) {
-    int ready[2];
-    int release[2];
-    if (pipe(ready) != 0) return false;
-    if (pipe(release) != 0) return false;
-    child_ = fork();
-    if (child_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int port = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-      const char held = (port >= 0 && flock(port, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
-      if (::write(ready[1], &held, 1) != 1) _exit(1);
-      char ignored;
-      while (::read(release[0], &ignored, 1) > 0) {
-      }
-      _exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    if (child_ < 0) return false;
-    pollfd entry{ready[0], POLLIN, 0};
-    char held = 'n';
-    const bool answered = poll(&entry, 1, 5000) > 0 && ::read(ready[0], &held, 1) == 1;
-    ::close(ready[0]);
-    return answered && held == 'y';
-  }
-
- private:
-  pid_t child_ = -1;
-  int release_ = -1;
-};
-#endif
-
 // nullptr where no other process can be made to hold the port.
-inline std::unique_ptr<PortHolder> holdPortInAnotherProcess(const PeerLine& peer) {
-#if defined(__linux__)
-  if (peer.devicePath().empty()) return nullptr;
-  auto holder = std::make_unique<ChildPortHolder>();
-  if (holder->start(peer.devicePath())) return holder;
-#else
-  (void)peer;
-#endif
-  return nullptr;
-}
+std::unique_ptr<PortHolder> holdPortInAnotherProcess(const PeerLine& peer);
 
 // ---------------------------------------------------------------------------
 // Threads of this process; -1 where they cannot be counted.
 
-inline int threadCount() {
-#if defined(__linux__)
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] != '.') ++count;
-  }
-  closedir(tasks);
-  return count;
-#else
-  return -1;
-#endif
-}
+int threadCount();
 
 // A thread that ended may linger in the count for a moment.
 inline int threadCountSettledTo(int expected) {
@@ -452,59 +249,15 @@ inline int threadCountSettledTo(int expected) {
 }
 
 // The ids of this process's threads; empty where they cannot be listed.
-inline std::vector<long> threadIds() {
-  std::vector<long> ids;
-#if defined(__linux__)
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return ids;
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] != '.') ids.push_back(std::strtol(entry->d_name, nullptr, 10));
-  }
-  closedir(tasks);
-  std::sort(ids.begin(), ids.end());
-#endif
-  return ids;
-}
+std::vector<long> threadIds();
 
 // How often a thread of this process has gone to sleep or been put aside
 // so far: a thread that naps in a loop does so a thousand times a second,
 // one that blocks on its work only when work comes. -1 where unknown.
-inline long contextSwitches(long threadId) {
-#if defined(__linux__)
-  std::ifstream status("/proc/self/task/" + std::to_string(threadId) + "/status");
-  long total = -1;
-  for (std::string line; std::getline(status, line);) {
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    const std::string key = line.substr(0, colon);
-    if (key == "voluntary_ctxt_switches" || key == "nonvoluntary_ctxt_switches") {
-      total = (total < 0 ? 0 : total) + std::strtol(line.c_str() + colon + 1, nullptr, 10);
-    }
-  }
-  return total;
-#else
-  (void)threadId;
-  return -1;
-#endif
-}
+long contextSwitches(long threadId);
 
 // Processor time this process has used, in milliseconds; -1 where unknown.
-inline int64_t processCpuMs() {
-#if defined(_WIN32)
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
-  const auto ticks = [](const FILETIME& time) {
-    return (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  return (ticks(kernel) + ticks(user)) / 10000;  // 100 ns units
-#elif defined(__linux__)
-  timespec used{};
-  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return -1;
-  return static_cast<int64_t>(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
-#else
-  return -1;
-#endif
-}
+int64_t processCpuMs();
 
 // ---------------------------------------------------------------------------
 // A log folder of its own and the lines written there.
@@ -552,16 +305,12 @@ inline void expectRefusalLine(const std::string& line, const std::string& step,
   EXPECT_EQ(line.substr(colon + 2), tavo::systemErrorText(std::strtol(number.c_str(), nullptr, 10)))
       << line;
 }
-
-#if defined(_WIN32)
-constexpr long kNoSuchPort = ERROR_FILE_NOT_FOUND;
-constexpr long kPortInUse = ERROR_ACCESS_DENIED;
-constexpr long kRefusedSetting = 0;  // the driver's own reason
-#else
-constexpr long kNoSuchPort = ENOENT;
-constexpr long kPortInUse = EBUSY;
-constexpr long kRefusedSetting = EINVAL;
-#endif
+// The system's error numbers for a port that does not exist, one another
+// program holds, and a setting the port refuses (0 where the driver gives
+// a reason of its own).
+extern const long kNoSuchPort;
+extern const long kPortInUse;
+extern const long kRefusedSetting;
 
 // ---------------------------------------------------------------------------
 // Settings and reading.

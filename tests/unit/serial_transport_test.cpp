@@ -373,10 +373,10 @@ TYPED_TEST(SerialTransport, AcceptedFramingsOpen) {
   }
 }
 
-#if defined(_WIN32)
-// On Windows the port's own device-control block is read back after the
-// set-up both transports run (its parity only where the port keeps it).
-TEST(SerialPortFraming, TheDeviceControlBlockHoldsWhatWasAskedFor) {
+// The port's own framing as the system holds it (the device-control block
+// on Windows, termios on Linux) is read back after the set-up both
+// transports run (its parity only where the port keeps it).
+TEST(SerialPortFraming, TheSystemHoldsWhatWasAskedFor) {
   const std::unique_ptr<PeerLine> peer = openPeerLine();
   SERIAL_NEED_LINE(peer);
   for (const SetUpCase& good : kAcceptedFramings) {
@@ -386,7 +386,7 @@ TEST(SerialPortFraming, TheDeviceControlBlockHoldsWhatWasAskedFor) {
     ASSERT_TRUE(tavo::serial::setUpPort(port, withFraming(defaultSettings(peer->portName()), good),
                                         "", [](const std::string&) {}));
     ObservedFraming seen;
-    ASSERT_TRUE(observeCommState(port.systemHandle(), seen));
+    ASSERT_TRUE(observePortFraming(port.systemHandle(), seen));
     const ObservedFraming wanted = expectedFraming(good.baudRate, good.parity, good.stopBits);
     EXPECT_EQ(seen.twoStopBits, wanted.twoStopBits);
     EXPECT_EQ(seen.baudRate, wanted.baudRate);
@@ -397,6 +397,5 @@ TEST(SerialPortFraming, TheDeviceControlBlockHoldsWhatWasAskedFor) {
     port.close();
   }
 }
-#endif
 
 }  // namespace

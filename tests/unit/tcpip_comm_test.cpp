@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "common/dotted_quad.h"
 #include "platform/system_error.h"
 #include "protocol/encoding.h"
 #include "protocol/frame.h"
 #include "tests/support/log_files.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/unit/scripted_transport.h"
-#include "transport/dotted_quad.h"
 
 namespace tavo {
 namespace {

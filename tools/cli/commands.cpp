@@ -4,9 +4,9 @@
 #include <fstream>
 #include <memory>
 
-#include "plain_file.h"
 #include "protocol/error_table.h"
-#include "text.h"
+#include "shared/plain_file.h"
+#include "shared/text.h"
 
 namespace tavo_cli {
 

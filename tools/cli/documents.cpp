@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "receipt_file.h"
+#include "shared/text.h"
 #include "state_file.h"
-#include "text.h"
 
 namespace tavo_cli {
 

@@ -8,9 +8,9 @@
 #include "console.h"
 #include "documents.h"
 #include "explain/explain.h"
-#include "outcome.h"
+#include "shared/outcome.h"
+#include "shared/text.h"
 #include "tavo_version.h"
-#include "text.h"
 
 namespace tavo_cli {
 

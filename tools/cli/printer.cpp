@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "shared/text.h"
 #include "system.h"
-#include "text.h"
 
 namespace tavo_cli {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "outcome.h"
+#include "shared/outcome.h"
 #include "tavo.h"
 
 namespace tavo_cli {

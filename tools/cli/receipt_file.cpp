@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "commands/sales/amount_check.h"
-#include "outcome.h"
-#include "plain_file.h"
-#include "text.h"
+#include "shared/closing_amount.h"
+#include "shared/outcome.h"
+#include "shared/plain_file.h"
+#include "shared/text.h"
 
 namespace tavo_cli {
 
@@ -278,11 +278,7 @@ int64_t ReceiptPlan::itemsTotal() const {
 int64_t ReceiptPlan::booked() const {
   ReceiptClosing closing = closingOf(*this);
   int64_t amount = itemsTotal();
-  if (closing.code == TAVO_CODE_RECEIPT_END) {
-    tavo::receiptEndAmount(closing.receiptEnd, amount);
-  } else {
-    tavo::transactionEndAmount(closing.transactionEnd, amount);
-  }
+  tavo_tools::amountClosingBooks(closing.code, closing.record(), amount);
   return amount;
 }
 

@@ -5,9 +5,9 @@
 #include <ctime>
 
 #include "console.h"
-#include "plain_file.h"
+#include "shared/plain_file.h"
+#include "shared/text.h"
 #include "system.h"
-#include "text.h"
 
 namespace tavo_cli {
 

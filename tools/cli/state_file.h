@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "outcome.h"
 #include "printer.h"
+#include "shared/outcome.h"
 #include "tavo.h"
 
 namespace tavo_cli {

@@ -1,6 +1,6 @@
 #include "document.h"
 
-#include "../cli/text.h"
+#include "shared/text.h"
 
 namespace tavo_cli {
 

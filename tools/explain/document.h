@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../cli/outcome.h"
+#include "shared/outcome.h"
 
 namespace tavo_cli {
 

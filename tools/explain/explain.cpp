@@ -1,4 +1,4 @@
-#include "explain.h"
+#include "explain/explain.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,25 +7,30 @@
 #include <sstream>
 #include <vector>
 
-#include "../cli/outcome.h"
-#include "../cli/plain_file.h"
-#include "../cli/text.h"
-#include "api/command_table.h"
-#include "commands/sales/amount_check.h"
-#include "document.h"
-#include "frames.h"
-#include "header_codes.h"
+#include "explain/document.h"
+#include "explain/frames.h"
+#include "explain/header_codes.h"
 #include "protocol/charset.h"
-#include "protocol/status.h"
-#include "scratch_device.h"
+#include "shared/outcome.h"
+#include "shared/plain_file.h"
+#include "shared/text.h"
 #include "tavo.h"
 
 namespace tavo_cli {
+
+const char* const kNoStartTotalsMessage = "Brak danych por\xF3wnania kwoty startowej";
+const char* const kNoTotalsMessage = "Brak danych por\xF3wnania kwoty";
+const char* const kTotalsDifferMessage =
+    "B\xB3\xB9"
+    "d por\xF3wnania kwoty";
 
 namespace {
 
 // A pause this long between two lines of a log is worth pointing at.
 constexpr int64_t kGapMs = 1000;
+
+// The byte that asks for the extended status (answer "@s").
+constexpr int kExtendedStatusRequest = 0x1A;
 
 struct LogLine {
   std::string text;
@@ -102,7 +107,7 @@ LogLine parseLine(const std::string& text) {
 
 std::string codeName(int32_t code) {
   const HeaderCode* entry = headerCode(code);
-  return std::to_string(code) + " " + (entry != nullptr ? entry->name : std::string("?"));
+  return std::to_string(code) + " " + (entry != nullptr ? entry->shortName() : std::string("?"));
 }
 
 std::string timeOf(const LogLine& line) {
@@ -116,15 +121,17 @@ std::string logText(const std::string& cp1250) {
   return tavo::cp1250ToUtf8(cp1250.data(), cp1250.size());
 }
 
-// The amount check's verdicts, in the bytes the library writes them; a
-// failure says why.
+// The amount check's verdicts, in the bytes the library writes them
+// (Windows-1250); a failure says why.
 const char* amountCheckFailure(const std::string& message) {
-  if (message == tavo::kTotalsDifferMessage)
+  if (message == kTotalsDifferMessage) {
     return "the printer's totals did not grow by the document's amount";
-  if (message == tavo::kNoTotalsMessage)
+  }
+  if (message == kNoTotalsMessage)
     return "the printer's totals could not be read after the closing";
-  if (message == tavo::kNoStartTotalsMessage)
+  if (message == kNoStartTotalsMessage) {
     return "the printer's totals could not be read before the document";
+  }
   return nullptr;
 }
 
@@ -141,24 +148,11 @@ bool isOneOf(int32_t code, std::initializer_list<int32_t> codes) {
   return false;
 }
 
-const tavo::CommandRow* rowOf(int32_t code) { return tavo::findCommand(code); }
-
-bool hasRole(const FrameMatch& match, bool (*role)(tavo::DocumentRole)) {
+bool hasRole(const FrameMatch& match, bool (*role)(DocumentRole)) {
   for (int32_t code : match.codes) {
-    const tavo::CommandRow* row = rowOf(code);
-    if (row != nullptr && role(row->role)) return true;
+    if (role(roleOf(code))) return true;
   }
   return false;
-}
-
-bool opensDocument(tavo::DocumentRole role) { return tavo::isOpening(role); }
-bool closesDocument(tavo::DocumentRole role) { return tavo::isClosing(role); }
-
-// The printer's booked totals in an answer, summed by the library's own
-// reader as its amount check sums them; -1 when the answer is not whole.
-int64_t bookedTotals(const std::string& answer, bool invoice) {
-  ScratchDevice scratch(answer);
-  return invoice ? tavo::invoiceTotals(scratch.device) : tavo::receiptTotals(scratch.device);
 }
 
 // What a command frame is to the documents of the log.
@@ -240,7 +234,7 @@ class Explainer {
     amountChecks_.push_back(timeOf(line) + "  " + verdict);
     // The start totals come before the opening they are for; the others
     // after the closing of the document they are about.
-    if (line.bytes == tavo::kNoStartTotalsMessage) return;
+    if (line.bytes == kNoStartTotalsMessage) return;
     LoggedDocument* closed = documentAt(closedDocument_);
     if (closed != nullptr) closed->amountChecks.push_back(verdict);
   }
@@ -307,8 +301,8 @@ class Explainer {
   }
 
   static Step stepOf(const FrameMatch& match) {
-    if (hasRole(match, opensDocument)) return Step::opening;
-    if (hasRole(match, closesDocument)) return Step::closing;
+    if (hasRole(match, isOpening)) return Step::opening;
+    if (hasRole(match, isClosing)) return Step::closing;
     const int32_t code = match.codes.front();
     if (code == TAVO_CODE_RECEIPT_CANCEL) return Step::cancel;
     if (isOneOf(code,
@@ -342,8 +336,7 @@ class Explainer {
   void openDocument(const LogLine& line, const FrameMatch& match) {
     LoggedDocument document;
     // The frame's best match says which kind it opens ("$h" opens both).
-    const tavo::CommandRow* row = rowOf(match.codes.front());
-    const bool invoice = row != nullptr && row->role == tavo::DocumentRole::opensInvoice;
+    const bool invoice = roleOf(match.codes.front()) == DocumentRole::opensInvoice;
     document.invoice = invoice;
     document.opened = timeOf(line);
     document.startTotals = freshTotals_[invoice ? 1 : 0];
@@ -378,15 +371,12 @@ class Explainer {
   // "$e" closes a receipt (202) and an invoice (306), each with its own
   // rule: the code of the document's kind decides.
   static int32_t closingCode(const FrameMatch& match, bool invoice) {
-    const tavo::DocumentRole role =
-        invoice ? tavo::DocumentRole::closesInvoice : tavo::DocumentRole::closesDocument;
+    const DocumentRole role = invoice ? DocumentRole::closesInvoice : DocumentRole::closesDocument;
     for (int32_t each : match.codes) {
-      const tavo::CommandRow* row = rowOf(each);
-      if (row != nullptr && row->role == role) return each;
+      if (roleOf(each) == role) return each;
     }
     for (int32_t each : match.codes) {
-      const tavo::CommandRow* row = rowOf(each);
-      if (row != nullptr && tavo::isClosing(row->role)) return each;
+      if (isClosing(roleOf(each))) return each;
     }
     return match.codes.front();
   }
@@ -413,7 +403,7 @@ class Explainer {
       enqAfterCommand(status.lastCommandExecuted);
       return;
     }
-    if (pendingStatus_ == tavo::kExtendedStatusRequest) {
+    if (pendingStatus_ == kExtendedStatusRequest) {
       pendingStatus_ = 0;
       bool filled = false;
       const std::vector<std::string> fields =

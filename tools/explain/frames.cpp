@@ -1,21 +1,23 @@
-#include "frames.h"
+#include "explain/frames.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 
-#include "../cli/text.h"
-#include "api/command_table.h"
-#include "header_codes.h"
+#include "explain/document.h"
+#include "explain/header_codes.h"
+#include "explain/loopback_printer.h"
+#include "explain/records.h"
 #include "protocol/charset.h"
 #include "protocol/error_table.h"
-#include "protocol/frame.h"
-#include "protocol/printer_error.h"
-#include "protocol/status.h"
-#include "records.h"
-#include "scratch_device.h"
+#include "protocol/frame_checksum.h"
+#include "shared/closing_amount.h"
+#include "shared/text.h"
+#include "tavo.h"
 
 namespace tavo_cli {
 
@@ -27,8 +29,6 @@ const std::set<int32_t> kNotBuilt = {TAVO_CODE_GRAPHIC_UPLOAD, TAVO_CODE_GRAPHIC
                                      TAVO_CODE_FILE_UPLOAD, TAVO_CODE_RAW_FRAME_SEND};
 // Shape combinations tried per command, at most.
 constexpr std::size_t kMaxCombinations = 4096;
-// Builders that end a reader early get one '\' to read, so that nothing waits.
-const std::string kEndOfAnswer = "\\";
 
 struct Segment {
   bool hole = false;
@@ -55,7 +55,6 @@ struct FrameTemplate {
   std::size_t holes;
   // The numeric fields the frame's shape fixes, with their values.
   std::vector<std::pair<std::string, int64_t>> fixed;
-  const tavo::CommandRow* row = nullptr;
   const RecordLayout* layout = nullptr;
   // The fields the frame's shape fixes, by leaf, to rebuild the frame.
   std::map<std::size_t, int64_t> fixedLeaves;
@@ -174,11 +173,25 @@ std::vector<Segment> templateBody(const std::string& body, const RecordLayout* l
   return segments;
 }
 
-// What a handler writes for the record; empty when it writes no frame.
-std::string build(const tavo::CommandRow& row, std::vector<unsigned char>& record) {
-  ScratchDevice scratch(kEndOfAnswer);
-  row.handler.run(scratch.device, record.empty() ? nullptr : record.data(), 0);
-  const std::string& written = scratch.comm->written;
+// What the library writes for the code and the record, with no printer to
+// answer it.
+std::string writtenFor(int32_t code, std::vector<unsigned char>& record) {
+  void* data = record.empty() ? nullptr : record.data();
+  return LoopbackPrinter::instance().silent([&] { tavo_ioctrl(code, data, 0, 0); });
+}
+
+// The status bytes a document's closing sends after its frame, which no
+// printer answers here.
+std::string withoutStatusCheck(const std::string& written) {
+  std::size_t end = written.size();
+  while (end > 0 && (written[end - 1] == 0x10 || written[end - 1] == 0x05)) --end;
+  return end >= 2 && written.compare(end - 2, 2, "\x1b\\") == 0 ? written.substr(0, end) : written;
+}
+
+// The body of the one frame the library writes for the code and the
+// record; empty when it writes no frame or more than one.
+std::string build(int32_t code, std::vector<unsigned char>& record) {
+  const std::string written = withoutStatusCheck(writtenFor(code, record));
   if (written.size() < 4 || written[0] != '\x1b' || written[1] != 'P' ||
       written.compare(written.size() - 2, 2, "\x1b\\") != 0 ||
       written.find("\x1b\\") != written.size() - 2) {
@@ -286,14 +299,13 @@ bool sameBody(const std::vector<Segment>& a, const std::vector<Segment>& b) {
 
 class TemplateSet {
  public:
-  void add(const tavo::CommandRow& row, const std::string& frameBody, const RecordLayout* layout,
+  void add(int32_t code, const std::string& frameBody, const RecordLayout* layout,
            const std::shared_ptr<const Markers>& markers,
            const std::map<std::size_t, int64_t>& fixed = {}) {
-    const int32_t code = row.code;
     const bool checksum = hasValidChecksum(frameBody);
     const std::string body = checksum ? frameBody.substr(0, frameBody.size() - 2) : frameBody;
     FrameTemplate entry{
-        code, templateBody(body, layout, *markers), checksum, 0, {}, &row, layout, fixed, markers};
+        code, templateBody(body, layout, *markers), checksum, 0, {}, layout, fixed, markers};
     for (const auto& value : fixed) {
       const Leaf& leaf = layout->leaves[value.first];
       if (leaf.kind == LeafKind::int32 || leaf.kind == LeafKind::int64)
@@ -346,15 +358,15 @@ FixedFields withField(FixedFields fixed, std::size_t leaf, int64_t value) {
 // The fields a base frame needs fixed: none, unless the builder refuses a
 // record of markers (a count whose marker lies beyond its array); then the
 // first 32-bit field that makes it build when small.
-bool findBase(const tavo::CommandRow& row, const RecordLayout& layout, const Markers& markers,
+bool findBase(int32_t code, const RecordLayout& layout, const Markers& markers,
               std::vector<unsigned char>& record, FixedFields& base) {
   fill(record, layout, markers, base);
-  if (!build(row, record).empty()) return true;
+  if (!build(code, record).empty()) return true;
   for (std::size_t i = 0; i < layout.leaves.size(); ++i) {
     if (layout.leaves[i].kind != LeafKind::int32) continue;
     for (int64_t value : {3, 1}) {
       fill(record, layout, markers, {{i, value}});
-      if (build(row, record).empty()) continue;
+      if (build(code, record).empty()) continue;
       base = {{i, value}};
       return true;
     }
@@ -362,20 +374,20 @@ bool findBase(const tavo::CommandRow& row, const RecordLayout& layout, const Mar
   return false;
 }
 
-void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayout* layout) {
+void addCommand(TemplateSet& set, int32_t code, const RecordLayout* layout) {
   std::vector<unsigned char> record(layout != nullptr ? layout->size : 0);
   if (layout == nullptr) {
-    const std::string frame = build(row, record);
-    if (!frame.empty()) set.add(row, frame, nullptr, std::make_shared<const Markers>());
+    const std::string frame = build(code, record);
+    if (!frame.empty()) set.add(code, frame, nullptr, std::make_shared<const Markers>());
     return;
   }
   const auto shared = std::make_shared<const Markers>(markersFor(*layout));
   const Markers& markers = *shared;
   FixedFields baseFixed;
-  if (!findBase(row, *layout, markers, record, baseFixed)) return;
+  if (!findBase(code, *layout, markers, record, baseFixed)) return;
   fill(record, *layout, markers, baseFixed);
-  const std::string base = build(row, record);
-  set.add(row, base, layout, shared, baseFixed);
+  const std::string base = build(code, record);
+  set.add(code, base, layout, shared, baseFixed);
   const std::vector<Segment> baseBody = set.templates.back().body;
 
   // The fields whose value changes the frame's shape, with the values that do.
@@ -389,7 +401,7 @@ void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayou
     std::set<std::string> seen = {base};
     for (int64_t value : candidates) {
       fill(record, *layout, markers, withField(baseFixed, i, value));
-      const std::string frame = build(row, record);
+      const std::string frame = build(code, record);
       if (frame.empty() || seen.count(frame) != 0 ||
           (baseFixed.count(i) == 0 && fitsTemplate(baseBody, frame, markers, i, value))) {
         continue;
@@ -409,8 +421,8 @@ void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayou
       for (int64_t value : shape.second) {
         const FixedFields fixed = withField(baseFixed, shape.first, value);
         fill(record, *layout, markers, fixed);
-        const std::string frame = build(row, record);
-        if (!frame.empty()) set.add(row, frame, layout, shared, fixed);
+        const std::string frame = build(code, record);
+        if (!frame.empty()) set.add(code, frame, layout, shared, fixed);
       }
     }
     return;
@@ -423,8 +435,8 @@ void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayou
       if (choice[s] > 0) fixed[shapes[s].first] = shapes[s].second[choice[s] - 1];
     }
     fill(record, *layout, markers, fixed);
-    const std::string frame = build(row, record);
-    if (!frame.empty()) set.add(row, frame, layout, shared, fixed);
+    const std::string frame = build(code, record);
+    if (!frame.empty()) set.add(code, frame, layout, shared, fixed);
     for (std::size_t s = 0; s < shapes.size(); ++s) {
       if (++choice[s] <= shapes[s].second.size()) break;
       choice[s] = 0;
@@ -435,17 +447,11 @@ void addCommand(TemplateSet& set, const tavo::CommandRow& row, const RecordLayou
 const std::vector<FrameTemplate>& allTemplates() {
   static const std::vector<FrameTemplate> templates = [] {
     TemplateSet set;
-    const tavo::CommandGroups groups = tavo::allCommandGroups();
-    for (std::size_t g = 0; g < groups.count; ++g) {
-      const tavo::CommandRows& rows = *groups.groups[g];
-      for (std::size_t i = 0; i < rows.count; ++i) {
-        const tavo::CommandRow& row = rows.rows[i];
-        const HeaderCode* code = headerCode(row.code);
-        if (code == nullptr || kNotBuilt.count(row.code) != 0) continue;
-        const RecordLayout* layout = code->record.empty() ? nullptr : recordLayout(code->record);
-        if (row.handler.needsRecord && (layout == nullptr || layout->hasNested)) continue;
-        addCommand(set, row, row.handler.needsRecord ? layout : nullptr);
-      }
+    for (const HeaderCode& code : tavo_tools::builtInHeaderModel().codes) {
+      if (kNotBuilt.count(code.code) != 0) continue;
+      const RecordLayout* layout = code.takesRecord() ? recordLayout(code.record) : nullptr;
+      if (code.takesRecord() && (layout == nullptr || layout->hasNested)) continue;
+      addCommand(set, code.code, layout);
     }
     return set.templates;
   }();
@@ -453,7 +459,7 @@ const std::vector<FrameTemplate>& allTemplates() {
 }
 
 // The printer's bytes of a text as the caller's record holds them
-// (Windows-1250, the scratch device's text encoding).
+// (Windows-1250, the text encoding every build of the explainer starts with).
 std::string printerTextToCp1250(const std::string& bytes) {
   std::string cp1250;
   for (unsigned char byte : bytes) cp1250 += static_cast<char>(tavo::fromPrinterCharset(byte));
@@ -471,7 +477,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 // this very frame: a text cut at the wrong place, or a number taken for a
 // text, does not.
 bool rebuildsFrame(const FrameTemplate& entry, const Fields& fields, const std::string& body) {
-  if (entry.layout == nullptr || entry.row == nullptr) return true;
+  if (entry.layout == nullptr) return true;
   std::vector<unsigned char> record(entry.layout->size, 0);
   fill(record, *entry.layout, *entry.markers, entry.fixedLeaves);
   std::size_t hole = 0;
@@ -490,7 +496,7 @@ bool rebuildsFrame(const FrameTemplate& entry, const Fields& fields, const std::
       writeTextLeaf(record.data(), leaf, text);
     }
   }
-  return build(*entry.row, record) == body;
+  return build(entry.code, record) == body;
 }
 
 std::size_t numericHoles(const FrameTemplate& entry) {
@@ -574,18 +580,28 @@ bool matchFrame(const std::string& frame, FrameMatch& match) {
   return true;
 }
 
+namespace {
+
+// Runs the call `read` while `answer` is there for the library to read,
+// the line closed after it.
+void readingFrom(const std::string& answer, const std::function<void()>& read) {
+  PrinterScript script;
+  script.first = answer;
+  LoopbackPrinter::instance().scripted(script, read);
+}
+
+}  // namespace
+
 std::vector<std::string> readAnswerFields(int32_t answerCode, const std::string& answer,
                                           bool& filled) {
   filled = false;
-  const tavo::CommandRow* row = tavo::findCommand(answerCode);
   const HeaderCode* code = headerCode(answerCode);
-  if (row == nullptr || code == nullptr || code->record.empty()) return {};
+  if (code == nullptr || !code->takesRecord()) return {};
   const RecordLayout* layout = recordLayout(code->record);
   if (layout == nullptr || layout->hasNested) return {};
   std::vector<unsigned char> record(layout->size, 0);
   const std::vector<unsigned char> untouched = record;
-  ScratchDevice scratch(answer);
-  row->handler.run(scratch.device, record.data(), 0);
+  readingFrom(answer, [&] { tavo_ioctrl(answerCode, record.data(), 0, 0); });
   filled = record != untouched;
   std::vector<std::string> fields;
   for (const Leaf& leaf : layout->leaves) {
@@ -600,9 +616,8 @@ std::vector<std::string> readAnswerFields(int32_t answerCode, const std::string&
 }
 
 bool bookedAmount(int32_t code, const FrameMatch& match, int64_t& amount) {
-  const tavo::CommandRow* row = tavo::findCommand(code);
   const HeaderCode* entry = headerCode(code);
-  if (row == nullptr || row->closingAmount == nullptr || entry == nullptr) return false;
+  if (entry == nullptr) return false;
   const RecordLayout* layout = recordLayout(entry->record);
   if (layout == nullptr || layout->hasNested) return false;
   std::vector<unsigned char> record(layout->size, 0);
@@ -612,13 +627,137 @@ bool bookedAmount(int32_t code, const FrameMatch& match, int64_t& amount) {
     if (leaf == layout->leaves.end()) return false;
     writeLeaf(record.data(), *leaf, number.second);
   }
-  return row->closingAmount(record.data(), amount);
+  return tavo_tools::amountClosingBooks(code, record.data(), amount);
+}
+
+namespace {
+
+// A record of the code's own layout, all zero; empty for a code without one.
+std::vector<unsigned char> zeroRecordOf(int32_t code) {
+  const HeaderCode* entry = headerCode(code);
+  const RecordLayout* layout =
+      entry != nullptr && entry->takesRecord() ? recordLayout(entry->record) : nullptr;
+  return std::vector<unsigned char>(layout != nullptr ? layout->size : 0, 0);
+}
+
+// The request frames the amount check reads the totals with.
+const std::string& totalsRequest(bool invoice) {
+  static const std::string receipts = [] {
+    std::vector<unsigned char> none;
+    return writtenFor(TAVO_CODE_RECEIPT_TOTALS_REQUEST, none);
+  }();
+  static const std::string invoices = [] {
+    std::vector<unsigned char> none;
+    return writtenFor(TAVO_CODE_INVOICE_TOTALS_REQUEST, none);
+  }();
+  return invoice ? invoices : receipts;
+}
+
+bool contains(const std::string& written, const std::string& frame) {
+  return !frame.empty() && written.find(frame) != std::string::npos;
+}
+
+// A printer that is ready: DLE 0x74 is online (bit 2) with paper (bit 1
+// clear) and without an error (bit 0 clear), ENQ 0x64 says it executed the
+// last command (bit 2).
+const std::string kReadyDle = "\x74";
+const std::string kExecutedEnq = "\x64";
+
+// Which totals a verified closing reads after it, asked of the library:
+// the code closes with TAVO_AMOUNT_CHECK given to itself, so no document is
+// open, and a printer that is ready answers its status check. A closing of
+// invoices reads the invoice totals whatever is open; the others the
+// totals of the open document, here none.
+DocumentRole closingRole(int32_t code) {
+  std::vector<unsigned char> record = zeroRecordOf(code);
+  PrinterScript ready;
+  ready.answers = {{"\x10", kReadyDle}, {"\x05", kExecutedEnq}};
+  ready.last = "\x05";
+  const std::string written = LoopbackPrinter::instance().scripted(ready, [&] {
+    tavo_ioctrl(code, record.empty() ? nullptr : record.data(), 0, TAVO_AMOUNT_CHECK);
+  });
+  return contains(written, totalsRequest(true)) ? DocumentRole::closesInvoice
+                                                : DocumentRole::closesDocument;
+}
+
+// The code's part in a document, as the library shows it when it runs the
+// code with TAVO_AMOUNT_CHECK and no printer answers: an opening first
+// reads the start totals (of receipts or of invoices), cannot, and sends
+// nothing more; a closing sends its frame and cannot learn whether it was
+// booked, since its status check goes unanswered.
+DocumentRole probeRole(int32_t code) {
+  std::vector<unsigned char> record = zeroRecordOf(code);
+  int32_t reason = TAVO_REASON_NONE;
+  const std::string probe = LoopbackPrinter::instance().silent([&] {
+    tavo_ioctrl(code, record.empty() ? nullptr : record.data(), 0, TAVO_AMOUNT_CHECK);
+    reason = tavo_get_last_reason(nullptr);
+  });
+  if (reason == TAVO_REASON_NO_START_TOTALS) {
+    if (contains(probe, totalsRequest(true))) return DocumentRole::opensInvoice;
+    if (contains(probe, totalsRequest(false))) return DocumentRole::opensReceipt;
+    return DocumentRole::none;
+  }
+  // The check on demand (code 215) cannot learn it either, but sends no
+  // frame before it asks.
+  if (reason == TAVO_REASON_OUTCOME_UNKNOWN && probe.compare(0, 2, "\x1bP") == 0) {
+    return closingRole(code);
+  }
+  return DocumentRole::none;
+}
+
+// A whole document in one call (its record holds the records of its
+// lines) is a document of its own, not a part of one.
+bool isWholeDocument(int32_t code) {
+  const HeaderCode* entry = headerCode(code);
+  const RecordLayout* layout =
+      entry != nullptr && entry->takesRecord() ? recordLayout(entry->record) : nullptr;
+  return layout != nullptr && layout->hasNested;
+}
+
+}  // namespace
+
+DocumentRole roleOf(int32_t code) {
+  static std::map<int32_t, DocumentRole> roles;
+  const auto known = roles.find(code);
+  if (known != roles.end()) return known->second;
+  const DocumentRole role =
+      headerCode(code) == nullptr || isWholeDocument(code) ? DocumentRole::none : probeRole(code);
+  roles[code] = role;
+  return role;
+}
+
+namespace {
+
+// The first code of tavo.h that opens a receipt (or an invoice).
+int32_t openingCode(bool invoice) {
+  const DocumentRole wanted = invoice ? DocumentRole::opensInvoice : DocumentRole::opensReceipt;
+  for (const HeaderCode& code : tavo_tools::builtInHeaderModel().codes) {
+    if (roleOf(code.code) == wanted) return code.code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int64_t bookedTotals(const std::string& answer, bool invoice) {
+  const int32_t opening = openingCode(invoice);
+  if (opening == 0) return kTotalsNotRead;
+  std::vector<unsigned char> record = zeroRecordOf(opening);
+  PrinterScript printer;
+  printer.answers = {{totalsRequest(invoice), answer}};
+  printer.last = totalsRequest(invoice);
+  VerificationState state{};
+  state.startTotal = kTotalsNotRead;
+  LoopbackPrinter::instance().scripted(printer, [&] {
+    tavo_ioctrl(opening, record.empty() ? nullptr : record.data(), 0, TAVO_AMOUNT_CHECK);
+    tavo_save_verification(&state, 0, nullptr);
+  });
+  return state.startTotal;
 }
 
 StatusByte explainDle(const std::string& answer) {
-  ScratchDevice scratch(answer);
   DleStatus status{};
-  tavo::readDle(scratch.device, status);
+  readingFrom(answer, [&] { tavo_ioctrl(TAVO_CODE_DLE_READ, &status, 0, 0); });
   StatusByte result;
   result.valid = status.statusValid == 1;
   result.ready = status.IsOnline == 1 && status.isPaperOut == 0 && status.isPrinterErr == 0;
@@ -633,9 +772,8 @@ StatusByte explainDle(const std::string& answer) {
 StatusByte explainEnq(const std::string& answer) {
   StatusByte result;
   if (answer.size() != 1 || (answer[0] & 0xF0) != 0x60) return result;
-  ScratchDevice scratch(answer);
   EnqStatus status{};
-  tavo::readEnq(scratch.device, status);
+  readingFrom(answer, [&] { tavo_ioctrl(TAVO_CODE_ENQ_READ, &status, 0, 0); });
   result.valid = true;
   result.lastCommandExecuted = status.lastCommandOK == 1;
   result.text =
@@ -646,10 +784,11 @@ StatusByte explainEnq(const std::string& answer) {
 }
 
 int32_t readErrorNumber(const std::string& answer, std::string& message) {
-  ScratchDevice scratch(answer);
   ErrorCodeAnswer record{};
   record.code = -1;
-  if (tavo::readErrorCode(scratch.device, record) != 1) return -1;
+  int32_t result = -1;
+  readingFrom(answer, [&] { result = tavo_ioctrl(TAVO_CODE_ERROR_READ, &record, 0, 0); });
+  if (result != 0) return -1;
   char text[200];
   tavo::translateError(record.code, text, sizeof text);
   message = tavo::cp1250ToUtf8(text, std::strlen(text));

@@ -1,10 +1,11 @@
 #pragma once
-// What the library's own frame builders and answer readers make of a frame:
-// every command's frame is built once from a record whose fields carry
-// marker values, on a scratch device whose transport keeps what is written,
-// and the frame becomes a template of literal bytes and named fields. A
-// frame from a log is explained by the templates it matches; an answer by
-// running the command's reader on it.
+// What the library makes of a frame, asked through its exported functions
+// against the explainer's own printer (loopback_printer.h): every command's
+// frame is built once from a record whose fields carry marker values, and
+// the frame becomes a template of literal bytes and named fields. A frame
+// from a log is explained by the templates it matches; an answer by the
+// library's reader of it; a code's part in a document, what a closing
+// books and what the amount check sums by what the library does.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -37,6 +38,27 @@ bool bookedAmount(int32_t code, const FrameMatch& match, int64_t& amount);
 // field ("name=value"); empty when the reader took nothing from it.
 std::vector<std::string> readAnswerFields(int32_t answerCode, const std::string& answer,
                                           bool& filled);
+
+// A code's part in a document the amount check follows.
+enum class DocumentRole {
+  none,
+  opensReceipt,    // its start totals are the receipt totals
+  opensInvoice,    // its start totals are the invoice totals
+  closesDocument,  // closes the document that is open
+  closesInvoice,   // closes an invoice, whatever is open
+};
+DocumentRole roleOf(int32_t code);
+inline bool isOpening(DocumentRole role) {
+  return role == DocumentRole::opensReceipt || role == DocumentRole::opensInvoice;
+}
+inline bool isClosing(DocumentRole role) {
+  return role == DocumentRole::closesDocument || role == DocumentRole::closesInvoice;
+}
+
+// The printer's booked totals in a "#X" answer, read and summed as the
+// amount check reads and sums them before a receipt (or an invoice);
+// kTotalsNotRead when the answer is not whole.
+int64_t bookedTotals(const std::string& answer, bool invoice);
 
 struct StatusByte {
   bool valid = false;

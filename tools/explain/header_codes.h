@@ -1,24 +1,18 @@
 #pragma once
-// The command codes as tavo.h names them: each `#define TAVO_CODE_*` with
-// the one-line description above it, its record and, for a request, the
-// codes that read its answer. Read from the header itself, which the build
-// embeds in the program.
+// The command codes as tavo.h names them, from the header model the program
+// carries (shared/header_model.h): each code's name, the one-line
+// description above it, its record and, for a request, the codes that read
+// its answer.
 #include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
+
+#include "shared/header_model.h"
 
 namespace tavo_cli {
 
-struct HeaderCode {
-  int32_t code = 0;
-  std::string name;         // "RECEIPT_LINE"
-  std::string description;  // "Print one item line of the open receipt."
-  std::string record;       // "ReceiptLine", or empty for "no record"
-  std::vector<int32_t> answerCodes;
-};
+using tavo_tools::HeaderCode;
 
-const std::map<int32_t, HeaderCode>& headerCodes();
-const HeaderCode* headerCode(int32_t code);
+inline const HeaderCode* headerCode(int32_t code) {
+  return tavo_tools::builtInHeaderModel().code(code);
+}
 
 }  // namespace tavo_cli

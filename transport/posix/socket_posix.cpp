@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "transport/dotted_quad.h"
+#include "common/dotted_quad.h"
 #include "transport/socket_api.h"
 
 namespace tavo {

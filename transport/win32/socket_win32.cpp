@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "transport/dotted_quad.h"
+#include "common/dotted_quad.h"
 #include "transport/socket_api.h"
 
 namespace tavo {

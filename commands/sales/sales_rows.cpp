@@ -1,14 +1,31 @@
-// Receipts and invoices frame by frame.
-#include "api/command_table.h"
+// The rows of tavo.h's section "Sales documents": receipts and invoices
+// frame by frame, whole in one call, the "$w" and "$z" frames, and the
+// amount check on demand (code 215).
+#include "commands/command_rows.h"
 #include "commands/sales/amount_check.h"
 #include "commands/sales/closing.h"
 #include "commands/sales/invoice.h"
 #include "commands/sales/receipt.h"
 #include "commands/sales/receipt_lines.h"
+#include "commands/sales/w_z_frames.h"
+#include "commands/sales/whole_invoice.h"
+#include "commands/sales/whole_receipt.h"
 
 namespace tavo {
 
 namespace {
+
+// The whole documents keep the dispatcher's transaction state themselves.
+template <typename Record, int32_t (*Print)(OnlineFDev&, Record&, TransactionState&)>
+int32_t onTransaction(OnlineFDev& device, Record& record) {
+  return Print(device, record, theTransactionState);
+}
+
+// Code 215 looks at the caller's flags: TAVO_AMOUNT_CHECK given to the
+// check itself leaves it nothing to verify.
+int32_t verificationCheck(OnlineFDev& device, void*, int32_t flags) {
+  return verifyAmountsNow(device, flags);
+}
 
 using R = SuccessRule;
 using E = SideEffect;
@@ -16,7 +33,9 @@ using D = DocumentRole;
 
 // Closings carry the amount their record books for the amount check.
 // Codes 301 and 303 count as done whatever the write reported; a caller
-// that needs certainty asks for the status check with them.
+// that needs certainty asks for the status check with them. 214 and 304
+// decide their own result from the printer's totals and keep the
+// transaction state themselves.
 const CommandRow kRows[] = {
     {TAVO_CODE_RECEIPT_BEGIN, withRecord<ReceiptBegin, beginReceipt>, R::nonzero, E::none,
      D::opensReceipt},
@@ -54,6 +73,15 @@ const CommandRow kRows[] = {
      E::none, D::closesInvoice, closingAmountOf<TransactionEnd, transactionEndAmount>},
     {TAVO_CODE_INVOICE_BEGIN_ALT, withRecord<InvoiceBegin, beginInvoiceAlt>, R::nonzero, E::none,
      D::opensInvoice},
+    {TAVO_CODE_WHOLE_RECEIPT,
+     withRecord<WholeReceipt, onTransaction<WholeReceipt, printWholeReceipt>>, R::own},
+    {TAVO_CODE_WHOLE_INVOICE,
+     withRecord<WholeInvoice, onTransaction<WholeInvoice, printWholeInvoice>>, R::own},
+    {TAVO_CODE_W_FRAME0, withRecord<WRecord, sendWFrame0>, R::nonzero},
+    {TAVO_CODE_W_FRAME1, withRecord<WRecord, sendWFrame1>, R::nonzero},
+    {TAVO_CODE_W_FRAME2, withRecord<WRecord, sendWFrame2>, R::nonzero},
+    {TAVO_CODE_Z_FRAME, withRecord<ZRecord, sendZFrame>, R::nonzero},
+    {TAVO_CODE_VERIFY_AMOUNTS, {verificationCheck, false}, R::own},
 };
 
 }  // namespace

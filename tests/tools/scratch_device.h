@@ -1,5 +1,5 @@
 #pragma once
-// A device of its own for the explainer, never the library's: its transport
+// A device of its own for the test, never the library's: its transport
 // keeps every byte written and hands out the bytes it was given to read.
 #include <cstring>
 #include <memory>

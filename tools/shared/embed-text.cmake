@@ -1,8 +1,8 @@
-# Writes the header IN into OUT as a list of C++ raw string literals, so
-# that the log explainer reads the command codes' names and descriptions
-# from tavo.h itself rather than from a copy. The header is longer than the
+# Writes the text file IN into OUT as a list of C++ raw string literals, so
+# that a program carries the file itself rather than a copy kept by hand
+# (the log explainer: the header model). The text may be longer than the
 # 65,536 characters a compiler must take in one literal: it goes in pieces,
-# which the explainer joins.
+# which the program joins.
 file(READ ${IN} text)
 string(LENGTH "${text}" length)
 set(piece_length 16384)

@@ -1,5 +1,6 @@
-// Graphics, file upload, raw frames, memory read and parameter frames.
-#include "api/command_table.h"
+// The rows of tavo.h's section "Memory, graphics and file transfer":
+// graphics, file upload, raw frames, memory read and parameter frames.
+#include "commands/command_rows.h"
 #include "commands/memory/file_upload.h"
 #include "commands/memory/graphics.h"
 #include "commands/memory/parameter_frames.h"

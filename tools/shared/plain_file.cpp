@@ -1,10 +1,10 @@
-#include "plain_file.h"
+#include "shared/plain_file.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "outcome.h"
 #include "platform/filesystem_reader.h"
+#include "shared/outcome.h"
 
 namespace tavo_cli {
 

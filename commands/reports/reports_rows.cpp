@@ -1,7 +1,8 @@
-// Reports, cash movements and short printouts. Every one of them is a
-// single request whose result is the bytes written, except the reader of
-// the "#P" answer.
-#include "api/command_table.h"
+// The rows of tavo.h's section "Reports and non-fiscal printouts": reports,
+// cash movements, short printouts and the "$o" range frames. Every one of
+// them is a single request whose result is the bytes written, except the
+// reader of the "#P" answer.
+#include "commands/command_rows.h"
 #include "commands/reports/cash_and_printouts.h"
 #include "commands/reports/custom_reports.h"
 #include "commands/reports/daily_reports.h"

@@ -1,8 +1,9 @@
-// E-parameters, the certificate, EMF and EPNG settings, and the readout of
+// The rows of tavo.h's section "Electronic documents and e-parameters":
+// e-parameters, the certificate, EMF and EPNG settings, and the readout of
 // records and electronic documents. Most of them are judged by the positive
 // rule (at least one byte written); the readers of "?EPAR", "?EMF", "?EPNG",
 // "!e" and "?EDB" always succeed and show in the record what they found.
-#include "api/command_table.h"
+#include "commands/command_rows.h"
 #include "commands/edocs/e_params.h"
 #include "commands/edocs/e_settings.h"
 #include "commands/edocs/readout.h"

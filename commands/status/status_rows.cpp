@@ -1,7 +1,8 @@
-// Status bytes, the printer's error query, and the codes that act within
-// the driver itself.
-#include "api/command_table.h"
-#include "commands/sales/amount_check.h"
+// The rows of tavo.h's section "Status and errors": the status bytes and
+// the printer's error query, whose handlers are the protocol engine's own
+// (protocol/status.*, protocol/printer_error.*) because the dispatcher's
+// status check after a command uses them too, and the empty code.
+#include "commands/command_rows.h"
 #include "protocol/printer_error.h"
 #include "protocol/status.h"
 
@@ -11,22 +12,7 @@ namespace {
 
 int32_t doNothing(OnlineFDev&) { return 0; }
 
-int32_t selectCp1250(OnlineFDev& device) {
-  device.textEncoding = OnlineFDev::kTextCp1250;
-  return 0;
-}
-
-int32_t selectUtf8(OnlineFDev& device) {
-  device.textEncoding = OnlineFDev::kTextUtf8;
-  return 0;
-}
-
-int32_t verificationCheck(OnlineFDev& device, void*, int32_t flags) {
-  return verifyAmountsNow(device, flags);
-}
-
 using R = SuccessRule;
-using E = SideEffect;
 
 const CommandRow kRows[] = {
     {TAVO_CODE_DLE_SEND, withoutRecord<sendDle>, R::nonzero},
@@ -38,9 +24,6 @@ const CommandRow kRows[] = {
     {TAVO_CODE_EXT_STATUS_SEND, withoutRecord<sendExtendedStatus>, R::nonzero},
     {TAVO_CODE_EXT_STATUS_READ, withRecord<ExtendedStatus, readExtendedStatus>, R::one},
     {TAVO_CODE_NOP, withoutRecord<doNothing>, R::always},
-    {TAVO_CODE_VERIFY_AMOUNTS, {verificationCheck, false}, R::own},
-    {TAVO_CODE_TEXT_CP1250, withoutRecord<selectCp1250>, R::always},
-    {TAVO_CODE_TEXT_UTF8, withoutRecord<selectUtf8>, R::always},
 };
 
 }  // namespace
