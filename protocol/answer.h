@@ -6,8 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "common/bounded_text.h"
 #include "device/device.h"
-#include "protocol/bounded_text.h"
 
 namespace tavo {
 
