@@ -191,7 +191,7 @@ void explainFailure(OnlineFDev& device) {
     refuseWith(device, TAVO_REASON_NO_CONNECTION, "no connection", kFailure);
     return;
   }
-  if (device.transport->waitForInput(0) != InputWait::closed) return;
+  if (device.transport->waitForInput(Deadline(0)) != InputWait::closed) return;
   if (!device.transportOpened) {
     refuseWith(device, TAVO_REASON_NO_CONNECTION, "no connection", kFailure);
   } else if (device.noted.number != TAVO_REASON_ANSWER_CUT) {

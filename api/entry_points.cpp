@@ -24,14 +24,6 @@ namespace {
 constexpr size_t kSerialPortNameLimit = 9;
 constexpr int32_t kThreadedSerial = 1;
 
-// Starts the log of a transport that is about to open, when the device's
-// log switch is on, so "Open port" follows the banner in a new file.
-void prepareLog(OnlineFDev& device, BaseComm& transport) {
-  if (device.logEnabled == 0) return;
-  transport.log.folder = device.logFolder;
-  transport.log.logStart();
-}
-
 template <typename Transport, typename Settings>
 int32_t openTransport(OnlineFDev& device, const Settings& settings) {
   device.answerTimeoutMs = settings.answerTimeoutMs;
@@ -39,7 +31,7 @@ int32_t openTransport(OnlineFDev& device, const Settings& settings) {
   // held by one handle only.
   device.detachTransport();
   auto transport = std::make_unique<Transport>();
-  prepareLog(device, *transport);
+  device.startLogOf(transport->log);
   const int32_t opened = transport->open(settings);
   if (opened != 1) decideReason(TAVO_REASON_CONNECT_FAILED, transport->openFailure());
   device.attachTransport(std::move(transport));
@@ -186,12 +178,7 @@ TAVO_API int32_t TAVO_CALL tavo_enable_log(const char* folder) {
   return exportedCall(0, kPlainCall, [&] {
     if (!theDevice) return noDevice(0);
     if (folder == nullptr) return nullArgument("folder");
-    theDevice->logEnabled = 1;
-    theDevice->logFolder = folder;
-    if (theDevice->transport) {
-      theDevice->transport->log.folder = theDevice->logFolder;
-      theDevice->transport->log.logStart();
-    }
+    theDevice->enableLog(folder, theDevice->transport ? &theDevice->transport->log : nullptr);
     return 1;
   });
 }
@@ -199,8 +186,7 @@ TAVO_API int32_t TAVO_CALL tavo_enable_log(const char* folder) {
 TAVO_API int32_t TAVO_CALL tavo_disable_log(void) {
   return exportedCall(0, kPlainCall, [&] {
     if (!theDevice) return noDevice(0);
-    theDevice->logEnabled = 0;
-    if (theDevice->transport) theDevice->transport->log.switchOff();
+    theDevice->disableLog(theDevice->transport ? &theDevice->transport->log : nullptr);
     return 1;
   });
 }

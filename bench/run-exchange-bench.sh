@@ -7,6 +7,14 @@
 #   bench/run-exchange-bench.sh --wine [BUILD_DIR]   the Windows build under
 #                                                    Wine (build/mingw), the
 #                                                    serial printer on COM5
+#   bench/run-exchange-bench.sh --pin 0,1 [--wine] [BUILD_DIR]
+#                                                    the same, the program,
+#                                                    the printers and Wine
+#                                                    all pinned to the cores
+#                                                    listed (taskset)
+#
+# The machine's cores and load are printed before and after the run, and
+# the program prints the cores it may use and the load beside its table.
 #
 # The virtual printer is always the native one: $TAVO_NATIVE_SIM, or
 # build/gcc/bin/tavo-sim. Under Wine the prefix is $WINEPREFIX (default
@@ -36,6 +44,16 @@ case "${1:-}" in
     ;;
 esac
 
+if [ "${1:-}" = "--pin" ] && [ "$#" -ge 2 ]; then
+  cores=$2
+  shift 2
+  exec taskset -c "$cores" "$0" "$@"
+fi
+
+machine() {
+  echo "$1: $(nproc --all) cores, $(nproc) for this run; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
 TAVO_BENCH_WINE=0
 if [ "${1:-}" = "--wine" ]; then
   TAVO_BENCH_WINE=1
@@ -60,4 +78,8 @@ for file in "$TAVO_BENCH_PROGRAM" "$TAVO_BENCH_SIM"; do
   fi
 done
 export TAVO_BENCH_WINE TAVO_BENCH_PROGRAM TAVO_BENCH_SIM
-exec "$with_sim" "$TAVO_BENCH_SIM" -- "$0" --stage-serial
+machine "Before the run"
+"$with_sim" "$TAVO_BENCH_SIM" -- "$0" --stage-serial
+status=$?
+machine "After the run"
+exit "$status"

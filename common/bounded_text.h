@@ -21,13 +21,18 @@ std::string boundedText(const char (&field)[N]) {
   return boundedText(field, N);
 }
 
-// Stores `text` in a field of `width` bytes: at most width - 1 characters,
-// zeros after them, and always a terminating NUL in the last byte.
-inline void copyToField(char* field, size_t width, const std::string& text) {
+// Stores the `size` bytes at `text` in a field of `width` bytes: at most
+// width - 1 characters, zeros after them, and always a terminating NUL in
+// the last byte.
+inline void copyToField(char* field, size_t width, const char* text, size_t size) {
   if (field == nullptr || width == 0) return;
-  const size_t copied = text.size() < width - 1 ? text.size() : width - 1;
-  std::memcpy(field, text.data(), copied);
+  const size_t copied = size < width - 1 ? size : width - 1;
+  if (copied > 0) std::memcpy(field, text, copied);
   std::memset(field + copied, 0, width - copied);
+}
+
+inline void copyToField(char* field, size_t width, const std::string& text) {
+  copyToField(field, width, text.data(), text.size());
 }
 
 template <size_t N>

@@ -19,7 +19,7 @@ DeviceHolder deviceHolder;
 std::unique_ptr<OnlineFDev>& theDevice = deviceHolder.device;
 
 int32_t logMessage(OnlineFDev& device, const std::string& text) {
-  device.logEnabled = 1;
+  device.switchOnForMessage();
   return logNote(device, text);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/reason.h"
+#include "log/log_policy.h"
 #include "transport/base_comm.h"
 
 namespace tavo {
@@ -25,7 +26,9 @@ class BaseFDev {
   virtual ~BaseFDev() = default;
 };
 
-class OnlineFDev : public BaseFDev {
+// The device carries the log switch (logEnabled, logFolder) whose rules
+// live with the log's other rules (log/log_policy.h).
+class OnlineFDev : public BaseFDev, public LogSwitch {
  public:
   static constexpr int32_t kDefaultAnswerTimeoutMs = 5000;
   static constexpr int32_t kTextCp1250 = 1;
@@ -55,8 +58,6 @@ class OnlineFDev : public BaseFDev {
   std::string answerBuffer;
   int32_t answerPos = 0;
   AnswerEnd answerEnd = AnswerEnd::notRead;
-  int32_t logEnabled = 0;
-  std::string logFolder;
   int32_t answerTimeoutMs = kDefaultAnswerTimeoutMs;
   int32_t textEncoding = kTextCp1250;
   int32_t initValue;

@@ -49,9 +49,10 @@ class CommLog {
   void switchOff() {
     if (state == on) state = off;
   }
-  // While an answer is collected byte by byte, the per-byte lines are held
-  // back (silence) and the log goes on again afterwards (resume), in the
-  // same file and without a new banner, so the answer is one line.
+  // While an answer that is logged as one line is collected, the lines of
+  // the bytes handed out are held back (silence) and the log goes on again
+  // afterwards (resume), in the same file and without a new banner. Only
+  // the answer's log (log_policy.h) does this.
   void silence() { state = off; }
   void resume() { logStart(); }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Time services the protocol engine and the log need: a monotonic
-// millisecond tick for answer time-outs, a sleep, and the local wall-clock
-// time with milliseconds for log names and time stamps.
+// millisecond tick for answer time-outs, a sleep, a timed wait on a
+// condition, and the local wall-clock time with milliseconds for log names
+// and time stamps. Waits are made through Deadline (platform/deadline.h).
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace tavo {
 
@@ -10,6 +13,12 @@ namespace tavo {
 uint64_t monotonicMs();
 
 void sleepMs(uint32_t milliseconds);
+
+// Waits on `condition` for a signal, at most `milliseconds`, with `lock`
+// released while it waits: the time passes as sleepMs lets it pass (in a
+// fuzz build at once, without a real wait).
+void waitForSignal(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                   int32_t milliseconds);
 
 struct LocalTime {
   int year;

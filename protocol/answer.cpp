@@ -1,7 +1,9 @@
 #include "protocol/answer.h"
 
 #include <cctype>
+#include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "protocol/frame.h"
@@ -12,34 +14,54 @@ namespace {
 
 size_t position(const OnlineFDev& device) { return static_cast<size_t>(device.answerPos); }
 
-bool isFieldEnd(char byte) { return byte == ';' || byte == '/' || byte == '\r'; }
-
 // The numeric parameters that stand between a frame's start and its tag.
 bool isParameterByte(char byte) {
   return (byte >= '0' && byte <= '9') || byte == ';' || byte == '-';
 }
 
+// The first byte in [from, end) that is one of `stops`, or `end`. Each
+// stop is looked for with memchr, every search bounded by the nearest stop
+// found so far, over windows that grow: a short field costs a few short
+// searches, a long text (an e-document's) a few passes at memchr's speed.
+const char* firstOf(const char* from, const char* end, const char* stops, size_t stopCount) {
+  size_t window = 64;
+  while (from < end) {
+    const char* limit = static_cast<size_t>(end - from) > window ? from + window : end;
+    const char* found = limit;
+    for (size_t i = 0; i < stopCount; ++i) {
+      const void* at = std::memchr(from, stops[i], static_cast<size_t>(found - from));
+      if (at != nullptr) found = static_cast<const char*>(at);
+    }
+    if (found < limit) return found;
+    from = limit;
+    window *= 4;
+  }
+  return end;
+}
+
 // ESC only ever starts the frame end, so the last field of an answer stops
 // there too: its text does not carry the ESC '\\' along, and every field
-// asked for after it comes back empty.
-template <typename IsEnd>
-std::string collectUntil(OnlineFDev& device, IsEnd isEnd) {
+// asked for after it comes back empty. `stops` ends with ESC.
+template <size_t N>
+AnswerText collectUntil(OnlineFDev& device, const char (&stops)[N]) {
   const std::string& answer = device.answerBuffer;
-  size_t pos = position(device);
-  if (pos >= answer.size()) return std::string();
-  const size_t start = pos;
-  while (pos < answer.size() && !isEnd(answer[pos]) && answer[pos] != static_cast<char>(kEsc)) {
-    ++pos;
-  }
-  const std::string field = answer.substr(start, pos - start);
-  const bool atFrameEnd = pos < answer.size() && answer[pos] == static_cast<char>(kEsc);
-  device.answerPos = static_cast<int32_t>(atFrameEnd ? pos : pos + 1);
-  return field;
+  const size_t pos = position(device);
+  if (pos >= answer.size()) return AnswerText();
+  const char* start = answer.data() + pos;
+  const char* end = answer.data() + answer.size();
+  const char* stop = firstOf(start, end, stops, N);
+  const size_t length = static_cast<size_t>(stop - start);
+  const bool atFrameEnd = stop < end && *stop == static_cast<char>(kEsc);
+  device.answerPos = static_cast<int32_t>(atFrameEnd ? pos + length : pos + length + 1);
+  return AnswerText(start, length);
 }
+
+constexpr char kFieldStops[] = {';', '/', '\r', static_cast<char>(kEsc)};
+constexpr char kLineStops[] = {'\r', static_cast<char>(kEsc)};
 
 // Base-10 conversion in the manner of strtol: leading blanks, one sign, then
 // digits up to the first other byte; held at the limits when it overflows.
-int64_t parseSaturated(const std::string& field, int64_t lowest, int64_t highest) {
+int64_t parseSaturated(const AnswerText& field, int64_t lowest, int64_t highest) {
   size_t i = 0;
   while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i]))) ++i;
   bool negative = false;
@@ -119,52 +141,62 @@ size_t findInAnswer(const OnlineFDev& device, const char* text) {
   return device.answerBuffer.find(text, position(device));
 }
 
-std::string nextField(OnlineFDev& device) { return collectUntil(device, isFieldEnd); }
-
-std::string nextLine(OnlineFDev& device) {
-  return collectUntil(device, [](char byte) { return byte == '\r'; });
+std::ostream& operator<<(std::ostream& out, const AnswerText& text) {
+  return out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-std::string fieldUntil(OnlineFDev& device, const char* marker) {
+AnswerText nextField(OnlineFDev& device) { return collectUntil(device, kFieldStops); }
+
+AnswerText nextLine(OnlineFDev& device) { return collectUntil(device, kLineStops); }
+
+AnswerText fieldUntil(OnlineFDev& device, const char* marker) {
   const size_t found = findInAnswer(device, marker);
-  if (found == std::string::npos) return std::string();
-  const std::string field = device.answerBuffer.substr(position(device), found - position(device));
+  if (found == std::string::npos) return AnswerText();
+  const AnswerText field(device.answerBuffer.data() + position(device), found - position(device));
   device.answerPos = static_cast<int32_t>(found + std::char_traits<char>::length(marker));
   return field;
 }
 
-std::string fieldUntil(OnlineFDev& device, char marker) {
+AnswerText fieldUntil(OnlineFDev& device, char marker) {
   const char text[2] = {marker, 0};
   return fieldUntil(device, text);
 }
 
-int32_t parseInt32(const std::string& field) {
+int32_t parseInt32(const AnswerText& field) {
   return static_cast<int32_t>(parseSaturated(field, std::numeric_limits<int32_t>::min(),
                                              std::numeric_limits<int32_t>::max()));
 }
 
-int64_t parseInt64(const std::string& field) {
+int64_t parseInt64(const AnswerText& field) {
   return parseSaturated(field, std::numeric_limits<int64_t>::min(),
                         std::numeric_limits<int64_t>::max());
 }
 
+int32_t parseInt32(const std::string& field) {
+  return parseInt32(AnswerText(field.data(), field.size()));
+}
+
+int64_t parseInt64(const std::string& field) {
+  return parseInt64(AnswerText(field.data(), field.size()));
+}
+
 int32_t nextInt(OnlineFDev& device) {
-  const std::string field = nextField(device);
+  const AnswerText field = nextField(device);
   return field.empty() ? -1 : parseInt32(field);
 }
 
 int64_t nextInt64(OnlineFDev& device) {
-  const std::string field = nextField(device);
+  const AnswerText field = nextField(device);
   return field.empty() ? -1 : parseInt64(field);
 }
 
 namespace {
 
-int64_t amountOf(const std::string& field) {
+int64_t amountOf(const AnswerText& field) {
   if (field.empty()) return -1;
   std::string digits;
-  for (char byte : field) {
-    if (byte != '.') digits.push_back(byte);
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field.data()[i] != '.') digits.push_back(field.data()[i]);
   }
   return parseInt64(digits);
 }
@@ -175,7 +207,7 @@ int64_t nextAmount(OnlineFDev& device) { return amountOf(nextField(device)); }
 
 bool nextWholeAmount(OnlineFDev& device, int64_t& amount) {
   const size_t start = position(device);
-  const std::string field = nextField(device);
+  const AnswerText field = nextField(device);
   amount = amountOf(field);
   // The byte after the field is what ended it; an answer cut off inside the
   // field has none.

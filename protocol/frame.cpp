@@ -6,13 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "log/log_policy.h"
 #include "platform/clock.h"
+#include "platform/deadline.h"
 
 namespace tavo {
 
 namespace {
 
-// Lines of the answer reading go to the transport's log only while it is on.
+// Lines of the byte reader go to the transport's log only while it is on.
 void logLine(OnlineFDev& device, const char* text) {
   if (device.transport && device.transport->log.isOn()) {
     device.transport->log.logWrite(text, std::strlen(text), LogKind::message);
@@ -27,53 +29,35 @@ uint64_t timeoutOf(const OnlineFDev& device) {
   return static_cast<uint64_t>(timeoutMs);
 }
 
-bool timedOut(uint64_t since, uint64_t timeoutMs) { return monotonicMs() - since > timeoutMs; }
-
-// What is left of the time-out counted from `since`, up to the first
-// millisecond at which timedOut() holds.
-int32_t remainingMs(uint64_t since, uint64_t timeoutMs) {
-  const uint64_t elapsed = monotonicMs() - since;
-  if (elapsed > timeoutMs) return 0;
-  const uint64_t left = timeoutMs - elapsed + 1;
-  return left > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(left);
+// The answer time-out bounds the gap before the next byte. It has passed
+// once more than answerTimeoutMs have passed by the millisecond clock, so
+// the wait really lasts the whole time-out however the ticks fall.
+Deadline gapDeadline(const OnlineFDev& device) {
+  return Deadline(static_cast<int64_t>(timeoutOf(device)) + 1);
 }
 
-enum class ByteResult { received, timedOut, closed };
+// "READ TIMEOUT! <when the wait began> <now> <the time-out>".
+std::string timeoutLine(const OnlineFDev& device, const Deadline& gap) {
+  char text[96];
+  std::snprintf(
+      text, sizeof text, "READ TIMEOUT! %lu %lu %lu", static_cast<unsigned long>(gap.startMs()),
+      static_cast<unsigned long>(monotonicMs()), static_cast<unsigned long>(timeoutOf(device)));
+  return text;
+}
 
-// One byte of the answer, waiting on the transport's input while none is
-// there, until `answerTimeoutMs` has passed since the start without one or
-// the connection is found gone. The per-byte lines are those of readByte;
-// the time-out line is also handed back in `timeoutLine`, for a reader
-// that silenced the log to write once it is on again.
-ByteResult awaitByte(OnlineFDev& device, uint8_t& byte, std::string* timeoutLine = nullptr) {
-  BaseComm& transport = *device.transport;
-  const uint64_t timeoutMs = timeoutOf(device);
-  const uint64_t noted = monotonicMs();
+enum class Input { ready, timedOut, closed };
+
+// Waits for the next bytes until the gap deadline: ready when the
+// transport holds bytes, or says a read may deliver one (a transport that
+// keeps no input of its own). A transport's own wait may end before the
+// deadline; only the deadline ends the wait.
+Input awaitInput(BaseComm& transport, const Deadline& gap) {
   for (;;) {
-    uint8_t received = 0;
-    if (transport.read(&received, 1) == 1) {
-      byte = received;
-      logLine(device, "READ 1");
-      logLine(device, "READ desired len");
-      return ByteResult::received;
-    }
-    // Wait again without asking the transport for a read as long as only
-    // the time given ran out: a read may wait by itself (a serial port
-    // for its read time-out), which would stretch the answer time-out.
-    for (;;) {
-      if (timedOut(noted, timeoutMs)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "READ TIMEOUT! %lu %lu %lu",
-                      static_cast<unsigned long>(noted), static_cast<unsigned long>(monotonicMs()),
-                      static_cast<unsigned long>(timeoutMs));
-        logLine(device, text);
-        if (timeoutLine != nullptr) *timeoutLine = text;
-        return ByteResult::timedOut;
-      }
-      const InputWait wait = transport.waitForInput(remainingMs(noted, timeoutMs));
-      if (wait == InputWait::closed) return ByteResult::closed;
-      if (wait == InputWait::ready) break;
-    }
+    if (transport.heldInputSize() > 0) return Input::ready;
+    if (gap.expired()) return Input::timedOut;
+    const InputWait wait = transport.waitForInput(gap);
+    if (wait == InputWait::closed) return Input::closed;
+    if (wait == InputWait::ready) return Input::ready;
   }
 }
 
@@ -115,19 +99,21 @@ struct AnswerProgress {
     received += count;
   }
   bool endless() const { return dropped >= kMaxDroppedAnswerBytes; }
-  bool tooSlow(const OnlineFDev& device, uint64_t nowMs) const {
-    return received > 0 && nowMs - firstByteMs > answerBoundMs(device, received);
+  // Whether the answer is too slow at `nowMs` once `more` bytes have come.
+  bool tooSlow(const OnlineFDev& device, uint64_t nowMs, size_t more) const {
+    return received > 0 && nowMs - firstByteMs > answerBoundMs(device, received + more);
   }
 };
 
-// The answer bytes the transport already holds, taken in one step up to
-// and including the answer's end, with the limits of the byte-by-byte
-// reading: bytes beyond kMaxAnswerBytes are dropped, and a line that never
-// stops sending is given up on at the same byte. How many were taken.
-size_t takeHeldAnswerBytes(OnlineFDev& device, AnswerProgress& progress) {
+// The answer bytes the transport holds, up to `limit` of them, taken in
+// one step up to and including the answer's end: bytes beyond
+// kMaxAnswerBytes are dropped, and a line that never stops sending is given
+// up on at the byte where kMaxDroppedAnswerBytes have gone. How many were
+// taken; `ended` tells whether the answer's end was among them.
+size_t takeHeldAnswerBytes(OnlineFDev& device, AnswerProgress& progress, size_t limit,
+                           bool& ended) {
   BaseComm& transport = *device.transport;
-  const size_t held = transport.heldInputSize();
-  if (held == 0) return 0;
+  const size_t held = std::min(transport.heldInputSize(), limit);
   const uint8_t* data = transport.heldInput();
   const void* end = std::memchr(data, kFrameEnd, held);
   const size_t untilEnd =
@@ -138,56 +124,74 @@ size_t takeHeldAnswerBytes(OnlineFDev& device, AnswerProgress& progress) {
   const size_t kept = std::min(take, room);
   answer.append(reinterpret_cast<const char*>(data), kept);
   progress.dropped += take - kept;
-  progress.ended = end != nullptr && take == untilEnd;
+  ended = end != nullptr && take == untilEnd;
   transport.takeHeldInput(take);
   return take;
 }
 
-// Takes the answer as far as the line brings it, byte by byte or in held
-// blocks, until its end, the time-out, the line's end or one of the bounds.
-// `timeoutLine` receives the byte reader's time-out line.
-Stop collectAnswer(OnlineFDev& device, AnswerProgress& progress, std::string& timeoutLine) {
-  const CommLog& log = device.transport->log;
-  const uint64_t timeoutMs = timeoutOf(device);
-  uint64_t noted = monotonicMs();
+// The one byte a transport that keeps no input of its own hands out.
+size_t takeReadAnswerByte(OnlineFDev& device, AnswerProgress& progress, bool& ended) {
+  uint8_t byte = 0;
+  if (device.transport->read(&byte, 1) != 1) return 0;
+  if (device.answerBuffer.size() < kMaxAnswerBytes) {
+    device.answerBuffer.push_back(static_cast<char>(byte));
+  } else {
+    ++progress.dropped;
+  }
+  ended = byte == kFrameEnd;
+  return 1;
+}
+
+enum class Took { nothing, more, frameEnd, endlessLine, tooSlow };
+
+// Takes what came: what the transport holds in one block, or one byte at a
+// time where each byte has its own log lines or where the next byte already
+// makes the answer too slow, so that the answer stops at the same byte
+// however the line delivers it.
+Took takeAnswerBytes(OnlineFDev& device, AnswerProgress& progress, AnswerLog& log) {
+  const uint64_t nowMs = monotonicMs();
+  bool ended = false;
+  size_t taken = 0;
+  if (device.transport->heldInputSize() > 0) {
+    const bool oneByte = log.perByte() || progress.tooSlow(device, nowMs, 1);
+    taken = takeHeldAnswerBytes(device, progress, oneByte ? 1 : SIZE_MAX, ended);
+  } else {
+    taken = takeReadAnswerByte(device, progress, ended);
+  }
+  if (taken == 0) return Took::nothing;
+  progress.noteReceived(taken, nowMs);
+  log.byteTaken(ended);
+  if (ended) return Took::frameEnd;
+  if (progress.endless()) return Took::endlessLine;
+  if (progress.tooSlow(device, nowMs, 0)) return Took::tooSlow;
+  return Took::more;
+}
+
+// Takes the answer as far as the line brings it, until its end, the
+// time-out, the line's end or one of the bounds.
+Stop collectAnswer(OnlineFDev& device, AnswerProgress& progress, AnswerLog& log) {
+  Deadline gap = gapDeadline(device);
   for (;;) {
-    // While no per-byte lines are due, what the transport holds is taken
-    // in blocks; one byte at a time otherwise, and to wait for more.
-    if (!log.isOn()) {
-      const size_t taken = takeHeldAnswerBytes(device, progress);
-      if (taken > 0) {
-        noted = monotonicMs();
-        progress.noteReceived(taken, noted);
-        if (progress.ended) return Stop::frameEnd;
-        if (progress.endless()) return Stop::endlessLine;
-        if (progress.tooSlow(device, noted)) return Stop::tooSlow;
-        continue;
-      }
-    }
-    uint8_t byte = 0;
-    const ByteResult result = awaitByte(device, byte, &timeoutLine);
-    if (result == ByteResult::closed) return Stop::closed;
-    if (result == ByteResult::received) {
-      logLine(device, "READ 1..");
-      noted = monotonicMs();
-      progress.noteReceived(1, noted);
-      if (device.answerBuffer.size() < kMaxAnswerBytes) {
-        device.answerBuffer.push_back(static_cast<char>(byte));
-      } else {
-        ++progress.dropped;
-      }
-      if (byte == kFrameEnd) {
-        logLine(device, "READ PACKET END 1");
-        progress.ended = true;
-        return Stop::frameEnd;
-      }
-      if (progress.endless()) return Stop::endlessLine;
-      if (progress.tooSlow(device, noted)) return Stop::tooSlow;
-    }
-    if (timedOut(noted, timeoutMs)) {
-      logLine(device, "READ TIMEOUT 1!");
+    const Input input = awaitInput(*device.transport, gap);
+    if (input == Input::closed) return Stop::closed;
+    if (input == Input::timedOut) {
+      log.endWith(timeoutLine(device, gap));
+      log.endWith("READ TIMEOUT 1!");
       return Stop::timedOut;
     }
+    switch (takeAnswerBytes(device, progress, log)) {
+      case Took::nothing:
+        continue;  // a read that found nothing after all: the same gap goes on
+      case Took::frameEnd:
+        return Stop::frameEnd;
+      case Took::endlessLine:
+        return Stop::endlessLine;
+      case Took::tooSlow:
+        return Stop::tooSlow;
+      case Took::more:
+        break;
+    }
+    gap = gapDeadline(device);
   }
 }
 
@@ -280,19 +284,49 @@ int32_t sendRequest(OnlineFDev& device) {
 
 int32_t readByte(OnlineFDev& device, uint8_t& byte) {
   if (!device.transport) return 0;
-  switch (awaitByte(device, byte)) {
-    case ByteResult::received:
-      return 1;
-    case ByteResult::closed:
-      logLine(device, kNoConnectionLine);
-      noteReason(device, TAVO_REASON_CONNECTION_CLOSED,
-                 "the connection closed before an answer came");
-      return 0;
-    default:
-      noteReason(device, TAVO_REASON_ANSWER_TIMEOUT, "no answer within " + timeoutText(device));
-      return 0;
+  BaseComm& transport = *device.transport;
+  const Deadline gap = gapDeadline(device);
+  for (;;) {
+    switch (awaitInput(transport, gap)) {
+      case Input::ready: {
+        uint8_t received = 0;
+        if (transport.read(&received, 1) != 1) continue;
+        byte = received;
+        logLine(device, "READ 1");
+        logLine(device, "READ desired len");
+        return 1;
+      }
+      case Input::closed:
+        logLine(device, kNoConnectionLine);
+        noteReason(device, TAVO_REASON_CONNECTION_CLOSED,
+                   "the connection closed before an answer came");
+        return 0;
+      case Input::timedOut:
+        logLine(device, timeoutLine(device, gap).c_str());
+        noteReason(device, TAVO_REASON_ANSWER_TIMEOUT, "no answer within " + timeoutText(device));
+        return 0;
+    }
   }
 }
+
+namespace {
+
+// How an answer ended, as the log says it once the reading is over.
+void noteEndLines(const AnswerProgress& progress, Stop stop, AnswerLog& log) {
+  if (stop == Stop::closed) log.endWith(kNoConnectionLine);
+  char text[96];
+  if (stop == Stop::tooSlow) {
+    std::snprintf(text, sizeof text, "Answer too long: still coming after %lu ms, given up",
+                  static_cast<unsigned long>(monotonicMs() - progress.firstByteMs));
+    log.endWith(text);
+  } else if (progress.dropped > 0) {
+    std::snprintf(text, sizeof text, "Answer too long: over %lu bytes, dropped",
+                  static_cast<unsigned long>(kMaxAnswerBytes));
+    log.endWith(text);
+  }
+}
+
+}  // namespace
 
 const std::string* readAnswer(OnlineFDev& device) {
   if (!device.transport) {
@@ -302,40 +336,15 @@ const std::string* readAnswer(OnlineFDev& device) {
   device.answerBuffer.clear();
   device.answerPos = 0;
 
-  CommLog& log = device.transport->log;
-  const bool silenced = device.logEnabled != 0;
-  if (silenced) log.silence();
+  AnswerLog log(device, device.transport->log);
   AnswerProgress progress;
-  std::string timeoutLine;
-  const Stop stop = collectAnswer(device, progress, timeoutLine);
-  if (silenced) log.resume();
-
-  // The time-out lines a silenced log did not take: the time really ran
-  // out, and the log must say so.
-  if (silenced && stop == Stop::timedOut) {
-    if (!timeoutLine.empty()) logLine(device, timeoutLine.c_str());
-    logLine(device, "READ TIMEOUT 1!");
-  }
-  if (stop == Stop::closed) logLine(device, kNoConnectionLine);
-  if (stop == Stop::tooSlow) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Answer too long: still coming after %lu ms, given up",
-                  static_cast<unsigned long>(monotonicMs() - progress.firstByteMs));
-    logLine(device, text);
-  } else if (progress.dropped > 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Answer too long: over %lu bytes, dropped",
-                  static_cast<unsigned long>(kMaxAnswerBytes));
-    logLine(device, text);
-  }
+  const Stop stop = collectAnswer(device, progress, log);
+  noteEndLines(progress, stop, log);
   concludeAnswer(device, progress, stop);
   // What was kept of an answer too long is no answer: a reader must not
   // take its fields.
   if (device.answerEnd == AnswerEnd::tooLong) device.answerBuffer.clear();
-  if (device.logEnabled != 0) {
-    const std::string& answer = device.answerBuffer;
-    log.logWrite(answer.data(), std::strlen(answer.c_str()), LogKind::received);
-  }
+  log.finish(device.answerBuffer);
   return &device.answerBuffer;
 }
 

@@ -11,8 +11,9 @@ constexpr int32_t kFallbackPauseMs = 10;
 
 }  // namespace
 
-InputWait BaseComm::waitForInput(int32_t timeoutMs) {
-  const int32_t pause = timeoutMs < kFallbackPauseMs ? timeoutMs : kFallbackPauseMs;
+InputWait BaseComm::waitForInput(const Deadline& deadline) {
+  const int32_t left = deadline.remainingMs();
+  const int32_t pause = left < kFallbackPauseMs ? left : kFallbackPauseMs;
   if (pause > 0) sleepMs(static_cast<uint32_t>(pause));
   return InputWait::ready;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "log/comm_log.h"
+#include "platform/deadline.h"
 #include "transport/input_buffer.h"
 
 namespace tavo {
@@ -40,9 +41,11 @@ class BaseComm {
   // still hold the start of a frame that was cut (a serial line; a TCP
   // connection takes its half frame with it).
   virtual bool keepsHalfFrames() const { return false; }
-  // Waits at most `timeoutMs` for something to read. A channel that cannot
-  // wait on its input pauses a few milliseconds and answers ready.
-  virtual InputWait waitForInput(int32_t timeoutMs);
+  // Waits until the deadline at most for something to read; a transport
+  // that receives in blocks holds what came when it answers ready. A
+  // channel that cannot wait on its input pauses a few milliseconds and
+  // answers ready.
+  virtual InputWait waitForInput(const Deadline& deadline);
 
   // Bytes received and held, which the next reads hand out without a
   // system call or a wait. The engine takes answers from here in blocks.

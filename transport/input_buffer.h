@@ -13,9 +13,10 @@ namespace tavo {
 
 class InputBuffer {
  public:
-  // The most one receive takes: the largest documented answer (256 KiB)
-  // then costs a handful of system calls.
-  static constexpr size_t kBlockBytes = 64 * 1024;
+  // The most one receive takes: room for the longest answer kept (1 MiB),
+  // so that the largest documented one (256 KiB) costs as few receives as
+  // the line hands it over in, which under Wine is what an answer costs.
+  static constexpr size_t kBlockBytes = 1024 * 1024;
 
   bool empty() const { return next_ == end_; }
   size_t size() const { return end_ - next_; }
@@ -39,6 +40,14 @@ class InputBuffer {
     return taken;
   }
   void skip(size_t count) { next_ += std::min(count, size()); }
+  // Holds all of `bytes` without copying them, and hands the storage it
+  // had back in `bytes`. Only an empty buffer adopts, so nothing held is
+  // lost.
+  void adopt(std::vector<uint8_t>& bytes) {
+    bytes_.swap(bytes);
+    next_ = 0;
+    end_ = bytes_.size();
+  }
   void clear() { next_ = end_ = 0; }
 
  private:

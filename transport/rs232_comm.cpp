@@ -48,21 +48,21 @@ int32_t RS232Comm::close() {
 // port holds at once.
 int32_t RS232Comm::read(uint8_t* buffer, int32_t count) {
   if (!port_.isOpen() || count <= 0) return 0;
-  if (input.empty() && receiveBlock(port_.readWaitMs(count)) <= 0) return 0;
+  if (input.empty() && receiveBlock(Deadline(port_.readWaitMs(count))) <= 0) return 0;
   return handOutHeld(buffer, count);
 }
 
-InputWait RS232Comm::waitForInput(int32_t timeoutMs) {
+InputWait RS232Comm::waitForInput(const Deadline& deadline) {
   if (!input.empty()) return InputWait::ready;
   if (!port_.isOpen()) return InputWait::closed;
-  const int32_t received = receiveBlock(timeoutMs > 0 ? static_cast<uint32_t>(timeoutMs) : 0);
+  const int32_t received = receiveBlock(deadline);
   if (received > 0) return InputWait::ready;
   return received < 0 ? InputWait::closed : InputWait::timedOut;
 }
 
-int32_t RS232Comm::receiveBlock(uint32_t waitMs) {
+int32_t RS232Comm::receiveBlock(const Deadline& deadline) {
   const int32_t received =
-      port_.readAvailable(input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), waitMs);
+      port_.readAvailable(input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), deadline);
   if (received > 0) input.received(static_cast<size_t>(received));
   return received;
 }

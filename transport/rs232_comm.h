@@ -20,12 +20,13 @@ class RS232Comm : public BaseComm {
   // Discards what the port and the transport hold and was not read yet.
   bool keepsHalfFrames() const override { return true; }
   int32_t purge() override;
-  InputWait waitForInput(int32_t timeoutMs) override;
+  InputWait waitForInput(const Deadline& deadline) override;
 
  private:
-  // One read of everything the port holds, waiting at most `waitMs` for
-  // the first byte: the bytes now held, 0 none, -1 the line is gone.
-  int32_t receiveBlock(uint32_t waitMs);
+  // One read of everything the port holds, waiting until the deadline at
+  // most for the first byte: the bytes now held, 0 none, -1 the line is
+  // gone.
+  int32_t receiveBlock(const Deadline& deadline);
 
   serial::SerialPort port_;
 };

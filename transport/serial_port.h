@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/deadline.h"
 #include "tavo.h"
 
 namespace tavo {
@@ -75,10 +76,10 @@ class SerialPort {
   // Bytes read within the read time-outs; 0 when none came or on an error.
   int32_t read(uint8_t* buffer, int32_t count);
   // Everything the port holds now, up to `capacity` bytes, after waiting
-  // at most `waitMs` for the first one; it never waits for more once bytes
-  // are there. Bytes read; 0 when none came in time or the wait was
-  // interrupted; -1 when the port is closed, failed or the line hung up.
-  int32_t readAvailable(uint8_t* buffer, int32_t capacity, uint32_t waitMs);
+  // until the deadline at most for the first one; it never waits for more
+  // once bytes are there. Bytes read; 0 when none came in time or the wait
+  // was interrupted; -1 when the port is closed, failed or the line hung up.
+  int32_t readAvailable(uint8_t* buffer, int32_t capacity, const Deadline& deadline);
   // How long a read of `count` bytes waits for its first byte on a silent
   // line: the read constant and the per-byte share of every byte asked
   // for (110 ms for one byte with the defaults).

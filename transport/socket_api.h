@@ -25,6 +25,11 @@ constexpr long kNotAnAddress = -1;
 // when the time ran out) or kNotAnAddress.
 long connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs);
 bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds);
+// Makes a connected socket ready for the cheapest waits the system has
+// (on Windows an event the socket signals when bytes or the peer's close
+// arrive, or when it can send again); false when it cannot, and the
+// socket then waits the plain way. Nothing to do on Linux.
+bool prepareForWaits(SocketHandle socket);
 // True when data (or the peer's close) can be received within `milliseconds`.
 bool waitReadable(SocketHandle socket, int32_t milliseconds);
 int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count);
@@ -32,13 +37,24 @@ int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count);
 int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count);
 // What receiveWaiting gives when nothing came in the time given.
 constexpr int32_t kNothingArrived = -2;
-// Bytes received within `waitMs` (0: only what has already arrived), as
-// receiveBytes counts them, or kNothingArrived.
+// Bytes received within `waitMs`, what is left of the caller's deadline
+// (0: only what has already arrived), as receiveBytes counts them, or
+// kNothingArrived.
 int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs);
-// The same within the receive time-out the socket was given with
-// setReceiveTimeoutMs, passed again as `receiveTimeoutMs`.
-int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count,
-                             int32_t receiveTimeoutMs);
+// What has already arrived, taken without waiting, as cheaply as the
+// system allows: the purge before every request. The bytes received, or
+// kNothingArrived when nothing is waiting; a peer that closed may show
+// only at the next wait.
+int32_t receivePending(SocketHandle socket, uint8_t* buffer, int32_t count);
+// Bytes received within `waitMs` (more than 0), as receiveWaiting gives
+// them, waited for the cheapest way the system offers. On Linux that is
+// one blocking receive bounded by the socket's own receive time-out
+// (`socketTimeoutMs`, what setReceiveTimeoutMs last gave it, changed here
+// when the wait needs another); Winsock leaves a socket whose blocking
+// receive timed out in an undefined state, so there the wait is the
+// cheapest separate one.
+int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs,
+                             int32_t& socketTimeoutMs);
 // After a failed receive: true when it failed only for want of data (the
 // wait ran out or a signal came), false when the connection is broken.
 bool receiveMayRetry();

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int32_t kDefaultConnectTimeoutMs = 5000;
 // A purge takes what has arrived, not a stream that never ends: at most
-// this many blocks.
-constexpr int kMaxPurgeBlocks = 64;
+// this many blocks (4 MiB).
+constexpr int kMaxPurgeBlocks = 4;
 
 // "Connect ERROR hostname:192.168.1.50 port: 6001 error 111: Connection
 // refused": where the connection was to go and the system's reason.
@@ -58,7 +58,8 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
     return 0;
   }
 
-  socketTimeoutSet_ = net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs);
+  socketTimeoutMs_ = net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs) ? kReceiveTimeoutMs : 0;
+  net::prepareForWaits(socket_);
   char text[256];
   std::snprintf(text, sizeof text, "Params: hostname:%s port: %d", host.c_str(),
                 static_cast<int>(settings.port));
@@ -70,7 +71,7 @@ int32_t TCPIPComm::close() {
   if (!isOpen() || !net::closeSocket(socket_)) return 0;
   socket_ = net::kInvalidSocket;
   connected_ = false;
-  socketTimeoutSet_ = false;
+  socketTimeoutMs_ = 0;
   gone_ = false;
   input.clear();
   log.logEnd();
@@ -80,31 +81,38 @@ int32_t TCPIPComm::close() {
 int32_t TCPIPComm::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0) return -1;
   if (input.empty()) {
-    const int32_t received = receiveBlockInSocketTime();
+    const int32_t received = receiveBlockWithin(kReceiveTimeoutMs);
     if (received <= 0) return received;
   }
   return handOutHeld(buffer, count);
 }
 
-InputWait TCPIPComm::waitForInput(int32_t timeoutMs) {
+InputWait TCPIPComm::waitForInput(const Deadline& deadline) {
   if (!input.empty()) return InputWait::ready;
   if (!isOpen() || !canReceive()) return InputWait::closed;
-  if (receiveBlock(timeoutMs) > 0) return InputWait::ready;
+  if (receiveBlock(deadline) > 0) return InputWait::ready;
   return gone_ ? InputWait::closed : InputWait::timedOut;
 }
 
-int32_t TCPIPComm::receiveBlock(int32_t waitMs) {
+// A deadline that has passed takes only what is there, and a wait that
+// ends with it sees a peer that has closed.
+int32_t TCPIPComm::receiveBlock(const Deadline& deadline) {
+  const int32_t waitMs = deadline.remainingMs();
+  if (waitMs > 0) return receiveBlockWithin(waitMs);
   if (!canReceive()) return goneResult();
   return keepReceived(net::receiveWaiting(socket_, input.space(),
-                                          static_cast<int32_t>(InputBuffer::kBlockBytes), waitMs));
+                                          static_cast<int32_t>(InputBuffer::kBlockBytes), 0));
 }
 
-int32_t TCPIPComm::receiveBlockInSocketTime() {
-  // Without its own time-out a blocking receive could wait for ever.
-  if (!socketTimeoutSet_) return receiveBlock(kReceiveTimeoutMs);
+int32_t TCPIPComm::receiveBlockWithin(int32_t waitMs) {
   if (!canReceive()) return goneResult();
-  return keepReceived(net::receiveWithinTimeout(
-      socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes), kReceiveTimeoutMs));
+  const int32_t capacity = static_cast<int32_t>(InputBuffer::kBlockBytes);
+  // Without a time-out of its own a blocking receive could wait for ever.
+  if (socketTimeoutMs_ == 0) {
+    return keepReceived(net::receiveWaiting(socket_, input.space(), capacity, waitMs));
+  }
+  return keepReceived(
+      net::receiveWithinTimeout(socket_, input.space(), capacity, waitMs, socketTimeoutMs_));
 }
 
 // A socket that never connected has nothing to wait for, and one whose
@@ -138,7 +146,10 @@ int32_t TCPIPComm::purge() {
 void TCPIPComm::discardPending() {
   if (!isOpen()) return;
   for (int block = 0; block < kMaxPurgeBlocks; ++block) {
-    if (receiveBlock(0) <= 0) return;
+    if (!canReceive()) return;
+    const int32_t received = keepReceived(net::receivePending(
+        socket_, input.space(), static_cast<int32_t>(InputBuffer::kBlockBytes)));
+    if (received <= 0) return;
     input.clear();
   }
 }

@@ -23,18 +23,18 @@ class TCPIPComm : public BaseComm {
   // Discards what was received and not read yet, held or still in the
   // socket, as a serial port's purge does; always 1.
   int32_t purge() override;
-  InputWait waitForInput(int32_t timeoutMs) override;
+  InputWait waitForInput(const Deadline& deadline) override;
 
   bool isOpen() const { return socket_ != net::kInvalidSocket; }
 
  private:
   // One receive of everything the socket holds, up to a block, after
-  // waiting at most `waitMs`: the bytes received (now held), 0 when the
-  // peer has closed, -1 when nothing came or the connection failed.
-  int32_t receiveBlock(int32_t waitMs);
-  // The same, waiting at most kReceiveTimeoutMs, which the socket was given
-  // as its own receive time-out.
-  int32_t receiveBlockInSocketTime();
+  // waiting until the deadline at most: the bytes received (now held), 0
+  // when the peer has closed, -1 when nothing came or the connection failed.
+  int32_t receiveBlock(const Deadline& deadline);
+  // The same within `waitMs` (more than 0), waited for the system's
+  // cheapest way.
+  int32_t receiveBlockWithin(int32_t waitMs);
   bool canReceive() const;
   // What a receive gives that cannot be made.
   int32_t goneResult() const;
@@ -47,8 +47,8 @@ class TCPIPComm : public BaseComm {
 
   net::SocketHandle socket_ = net::kInvalidSocket;
   bool connected_ = false;
-  // The socket has kReceiveTimeoutMs as its own receive time-out.
-  bool socketTimeoutSet_ = false;
+  // The socket's own receive time-out; 0 when none could be set.
+  int32_t socketTimeoutMs_ = 0;
   // The peer ended the connection (0) or it broke (-1): a receive can
   // never deliver again, and every read says so at once.
   bool gone_ = false;

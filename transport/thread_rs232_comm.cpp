@@ -1,7 +1,5 @@
 #include "transport/thread_rs232_comm.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -92,21 +90,26 @@ int32_t ThreadRS232Comm::close() {
 }
 
 // What the reader queued is taken in one step; reads hand it out from
-// there, so a long answer costs one lock per block, not one per byte.
+// there, so a long answer costs one lock per batch, not one per byte.
 int32_t ThreadRS232Comm::read(uint8_t* buffer, int32_t count) {
   if (!port_.isOpen() || count <= 0) return 0;
-  if (input.empty()) input.received(inputQueue.popUpTo(input.space(), InputBuffer::kBlockBytes));
+  if (input.empty()) holdQueuedInput();
   return handOutHeld(buffer, count);
 }
 
-// A printer that answers at once is caught while the queue is watched; one
-// that takes longer is waited for asleep.
-InputWait ThreadRS232Comm::waitForInput(int32_t timeoutMs) {
+void ThreadRS232Comm::holdQueuedInput() {
+  if (inputQueue.takeAll(spareBlock_) > 0) input.adopt(spareBlock_);
+}
+
+// The caller sleeps on the input queue; the reader thread wakes it once
+// for each batch that finds the queue empty.
+InputWait ThreadRS232Comm::waitForInput(const Deadline& deadline) {
   if (!input.empty()) return InputWait::ready;
   if (!port_.isOpen()) return InputWait::closed;
-  const auto limit = std::chrono::microseconds(timeoutMs > 0 ? timeoutMs * 1000LL : 0);
-  if (inputQueue.watchForBytes(std::min(kAnswerWatch, limit))) return InputWait::ready;
-  if (inputQueue.waitForBytes(timeoutMs > 0 ? timeoutMs : 0)) return InputWait::ready;
+  if (inputQueue.waitForBytes(deadline)) {
+    holdQueuedInput();
+    return InputWait::ready;
+  }
   return inputQueue.ended() ? InputWait::closed : InputWait::timedOut;
 }
 
@@ -146,8 +149,8 @@ void ThreadRS232Comm::readerLoop() {
   std::vector<uint8_t> block(InputBuffer::kBlockBytes);
   bool lineGone = false;
   while (!stopping()) {
-    const int32_t got =
-        port_.readAvailable(block.data(), static_cast<int32_t>(block.size()), port_.readWaitMs(1));
+    const int32_t got = port_.readAvailable(block.data(), static_cast<int32_t>(block.size()),
+                                            Deadline(port_.readWaitMs(1)));
     if (got > 0) inputQueue.push(block.data(), static_cast<size_t>(got));
     if ((got < 0) != lineGone) {
       lineGone = got < 0;
@@ -159,8 +162,7 @@ void ThreadRS232Comm::readerLoop() {
 
 void ThreadRS232Comm::pauseAfterFailedRead() {
   std::unique_lock<std::mutex> lock(stopMutex_);
-  stopped_.wait_for(lock, std::chrono::milliseconds(port_.readWaitMs(1)),
-                    [this] { return stopping(); });
+  waitUntil(stopped_, lock, Deadline(port_.readWaitMs(1)), [this] { return stopping(); });
 }
 
 // The writer sleeps on the queue until the caller queues a frame, takes
@@ -170,7 +172,7 @@ void ThreadRS232Comm::pauseAfterFailedRead() {
 void ThreadRS232Comm::writerLoop() {
   std::vector<uint8_t> batch(kBatchCapacity);
   while (!stopping()) {
-    if (!outputQueue.waitForBytes(-1)) continue;
+    if (!outputQueue.waitForBytes(Deadline::never())) continue;
     // Taken and written under portWrite_, so that a frame the caller writes
     // through can never overtake a batch already taken.
     std::lock_guard<std::mutex> writing(portWrite_);

@@ -1,9 +1,10 @@
 #pragma once
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "tavo.h"
 #include "transport/base_comm.h"
@@ -17,9 +18,6 @@ class ThreadRS232Comm : public BaseComm {
  public:
   // The writer sends at most this many bytes in one port write.
   static constexpr size_t kBatchCapacity = 10240;
-  // How long a wait for input watches the queue before it sleeps: about the
-  // time a printer on a fast line takes to answer a request.
-  static constexpr std::chrono::microseconds kAnswerWatch{250};
 
   ThreadRS232Comm();
   ~ThreadRS232Comm() override;
@@ -34,8 +32,9 @@ class ThreadRS232Comm : public BaseComm {
   // from it hold and was not read yet.
   bool keepsHalfFrames() const override { return true; }
   int32_t purge() override;
-  // Sleeps on the input queue until the reader thread queues bytes.
-  InputWait waitForInput(int32_t timeoutMs) override;
+  // Sleeps on the input queue until the reader thread queues bytes, and
+  // holds them.
+  InputWait waitForInput(const Deadline& deadline) override;
 
  private:
   bool startThreads();
@@ -49,9 +48,13 @@ class ThreadRS232Comm : public BaseComm {
   // Sends what the port takes at once, on the caller's thread, when the
   // writer is idle and nothing queued waits before it; how many bytes.
   size_t writeThrough(const uint8_t* data, int32_t count);
+  // Holds everything the reader queued, handed over without a copy.
+  void holdQueuedInput();
 
   ByteQueue inputQueue;
   ByteQueue outputQueue;
+  // The block that changes places with the queue's and the held input's.
+  std::vector<uint8_t> spareBlock_;
   serial::SerialPort port_;
   // Written by the caller's thread, polled by both port threads.
   std::atomic<int32_t> stop_{1};

@@ -2,94 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "exchange/bench_platform.h"
-#include "transport/socket_api.h"
 
 namespace bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using tavo::net::kInvalidSocket;
-
 constexpr int kReplyLimitMs = 10000;
 constexpr size_t kBlock = 64 * 1024;
-
-// A plain TCP client: connect, send, wait, receive.
-class RawTcp : public RawLine {
- public:
-  explicit RawTcp(uint16_t port) : socket_(tavo::net::createTcpSocket()) {
-    if (socket_ != kInvalidSocket && tavo::net::connectTo(socket_, "127.0.0.1", port, 3000) != 0) {
-      tavo::net::closeSocket(socket_);
-      socket_ = kInvalidSocket;
-    }
-  }
-  ~RawTcp() override {
-    if (socket_ != kInvalidSocket) tavo::net::closeSocket(socket_);
-  }
-  bool connected() const { return socket_ != kInvalidSocket; }
-
-  bool send(const std::string& bytes) override {
-    return tavo::net::sendBytes(socket_, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                static_cast<int32_t>(bytes.size())) ==
-           static_cast<int32_t>(bytes.size());
-  }
-
-  bool receiveSome(std::string& into, int waitMs) override {
-    if (!tavo::net::waitReadable(socket_, waitMs)) return true;
-    const int32_t got =
-        tavo::net::receiveBytes(socket_, buffer_.data(), static_cast<int32_t>(buffer_.size()));
-    if (got <= 0) return false;
-    into.append(reinterpret_cast<const char*>(buffer_.data()), static_cast<size_t>(got));
-    return true;
-  }
-
-  // Takes what has arrived, as the library's purge does: at most a few
-  // blocks, so that a peer that never stops sending cannot hold it.
-  void purge() override {
-    for (int block = 0; block < kPurgeBlocks; ++block) {
-      if (tavo::net::receiveWaiting(socket_, buffer_.data(), static_cast<int32_t>(buffer_.size()),
-                                    0) <= 0) {
-        return;
-      }
-    }
-  }
-
- private:
-  static constexpr int kPurgeBlocks = 64;
-  tavo::net::SocketHandle socket_;
-  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kBlock);
-};
-
-// Frame ends in the recorded reply, or its length when it was status
-// bytes only: what makes the reply complete. Only new bytes are looked at.
-class ReplyEnd {
- public:
-  explicit ReplyEnd(const std::string& reply)
-      : frames_(std::count(reply.begin(), reply.end(), '\\')), bytes_(reply.size()) {}
-  bool reachedBy(const std::string& got) {
-    seen_ += std::count(got.begin() + static_cast<std::ptrdiff_t>(scanned_), got.end(), '\\');
-    scanned_ = got.size();
-    return frames_ > 0 ? seen_ >= frames_ : got.size() >= bytes_;
-  }
-
- private:
-  std::ptrdiff_t frames_;
-  size_t bytes_;
-  size_t scanned_ = 0;
-  std::ptrdiff_t seen_ = 0;
-};
-
-}  // namespace
-
-std::unique_ptr<RawLine> rawTcp(uint16_t port) {
-  auto line = std::make_unique<RawTcp>(port);
-  if (!line->connected()) return nullptr;
-  return line;
-}
-
-namespace {
 
 // The requests in what the library sent, as it wrote them: each frame
 // ESC P ... ESC '\' and each status byte on its own.
@@ -108,32 +30,99 @@ std::vector<std::string> requestsIn(const std::string& sent) {
   return requests;
 }
 
+size_t frameEndsIn(const char* data, size_t size) {
+  size_t count = 0;
+  const char* end = data + size;
+  for (const char* at = data; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\\', static_cast<size_t>(end - at)));
+    if (at == nullptr) break;
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
-bool replay(RawLine& line, const Conversation& conversation, bool purging) {
+Prepared prepare(const Conversation& conversation) {
+  Prepared prepared;
   for (const Step& step : conversation) {
-    for (const std::string& request : requestsIn(step.sent)) {
-      if (purging) line.purge();
-      if (!line.send(request)) return false;
+    prepared.steps.push_back({requestsIn(step.sent),
+                              frameEndsIn(step.reply.data(), step.reply.size()),
+                              step.reply.size()});
+    prepared.longestReply = std::max(prepared.longestReply, step.reply.size());
+  }
+  return prepared;
+}
+
+RawClient::RawClient(std::unique_ptr<RawLine> line, const Prepared& prepared)
+    : line_(std::move(line)), prepared_(prepared), buffer_(prepared.longestReply + kBlock) {}
+
+// Each reply goes into the one buffer; only the new bytes are looked at.
+bool RawClient::replay(bool purging) {
+  for (const PreparedStep& step : prepared_.steps) {
+    for (const std::string& request : step.requests) {
+      if (purging) line_->purge();
+      if (!line_->send(request)) return false;
     }
-    ReplyEnd end(step.reply);
-    std::string got;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kReplyLimitMs);
-    while (!end.reachedBy(got)) {
-      if (Clock::now() > deadline || !line.receiveSome(got, 100)) return false;
+    size_t got = 0;
+    size_t frameEnds = 0;
+    while (step.frameEnds > 0 ? frameEnds < step.frameEnds : got < step.replyBytes) {
+      if (got == buffer_.size()) return false;
+      const long received = line_->receive(buffer_.data() + got, buffer_.size() - got);
+      if (received <= 0) return false;
+      frameEnds += frameEndsIn(buffer_.data() + got, static_cast<size_t>(received));
+      got += static_cast<size_t>(received);
     }
   }
   return true;
 }
 
+void HandOver::put(const char* data, size_t size) {
+  bool wasEmpty;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wasEmpty = bytes_.empty();
+    bytes_.append(data, size);
+  }
+  if (wasEmpty) changed_.notify_one();
+}
+
+size_t HandOver::take(char* buffer, size_t capacity, int waitMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(waitMs),
+                    [this] { return !bytes_.empty() || stop_; });
+  const size_t taken = std::min(capacity, bytes_.size());
+  std::memcpy(buffer, bytes_.data(), taken);
+  bytes_.erase(0, taken);
+  return taken;
+}
+
+void HandOver::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bytes_.clear();
+}
+
+void HandOver::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool HandOver::stopped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stop_;
+}
+
 RecordingProxy::RecordingProxy(uint16_t printerPort) : printerPort_(printerPort) {
   listener_ = platform::listenOnLoopback(port_);
-  if (listener_ != kInvalidSocket) thread_ = std::thread([this] { run(); });
+  if (listener_ != -1) thread_ = std::thread([this] { run(); });
 }
 
 RecordingProxy::~RecordingProxy() {
   if (thread_.joinable()) thread_.join();
-  if (listener_ != kInvalidSocket) tavo::net::closeSocket(listener_);
+  if (listener_ != -1) platform::closeSocket(listener_);
 }
 
 Conversation RecordingProxy::finish() {
@@ -144,64 +133,54 @@ Conversation RecordingProxy::finish() {
 // Forwards both ways until either side closes. Bytes from the client
 // after a reply start a new step.
 void RecordingProxy::run() {
-  const std::intptr_t client = platform::acceptClient(listener_, 10000);
-  if (client == kInvalidSocket) return;
-  const tavo::net::SocketHandle printer = tavo::net::createTcpSocket();
-  if (tavo::net::connectTo(printer, "127.0.0.1", printerPort_, 3000) != 0) {
-    tavo::net::closeSocket(client);
-    tavo::net::closeSocket(printer);
+  const std::intptr_t client = platform::acceptClient(listener_, kReplyLimitMs);
+  if (client == -1) return;
+  const std::intptr_t printer = platform::connectLoopback(printerPort_, kReplyLimitMs);
+  if (printer == -1) {
+    platform::closeSocket(client);
     return;
   }
-  std::string buffer(kBlock, '\0');
-  uint8_t* data = reinterpret_cast<uint8_t*>(&buffer[0]);
+  std::vector<char> buffer(kBlock);
   for (;;) {
-    const int readable = platform::readableOf(client, printer, 10000);
+    const int readable = platform::readableOf(client, printer, kReplyLimitMs);
     if (readable <= 0) break;
     const bool fromClient = (readable & 1) != 0;
-    const tavo::net::SocketHandle from = fromClient ? client : printer;
-    const tavo::net::SocketHandle to = fromClient ? printer : client;
-    const int32_t got = tavo::net::receiveBytes(from, data, static_cast<int32_t>(kBlock));
+    const std::intptr_t from = fromClient ? client : printer;
+    const std::intptr_t to = fromClient ? printer : client;
+    const int got = platform::receiveSome(from, buffer.data(), static_cast<int>(buffer.size()));
     if (got <= 0) break;
-    const std::string bytes(buffer, 0, static_cast<size_t>(got));
+    const std::string bytes(buffer.data(), static_cast<size_t>(got));
     if (fromClient) {
-      if (conversation_.empty() || !conversation_.back().reply.empty())
+      if (conversation_.empty() || !conversation_.back().reply.empty()) {
         conversation_.emplace_back();
+      }
       conversation_.back().sent += bytes;
     } else if (!conversation_.empty()) {
       conversation_.back().reply += bytes;
     }
-    if (tavo::net::sendBytes(to, data, got) != got) break;
+    if (!platform::sendAll(to, buffer.data(), got)) break;
   }
-  tavo::net::closeSocket(client);
-  tavo::net::closeSocket(printer);
+  platform::closeSocket(client);
+  platform::closeSocket(printer);
 }
 
-Control::Control(uint16_t port) : socket_(tavo::net::createTcpSocket()) {
-  if (socket_ != kInvalidSocket && tavo::net::connectTo(socket_, "127.0.0.1", port, 3000) != 0) {
-    tavo::net::closeSocket(socket_);
-    socket_ = kInvalidSocket;
-  }
-}
+Control::Control(uint16_t port) : socket_(platform::connectLoopback(port, kReplyLimitMs)) {}
 
 Control::~Control() {
-  if (socket_ != kInvalidSocket) tavo::net::closeSocket(socket_);
+  if (socket_ != -1) platform::closeSocket(socket_);
 }
 
-bool Control::connected() const { return socket_ != kInvalidSocket; }
+bool Control::connected() const { return socket_ != -1; }
 
 std::string Control::command(const std::string& line) {
   if (!connected()) return "error: no control channel";
   const std::string request = line + "\n";
-  tavo::net::sendBytes(socket_, reinterpret_cast<const uint8_t*>(request.data()),
-                       static_cast<int32_t>(request.size()));
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kReplyLimitMs);
+  platform::sendAll(socket_, request.data(), static_cast<int>(request.size()));
   while (pending_.find('\n') == std::string::npos) {
-    if (Clock::now() > deadline) return "error: no reply";
-    if (!tavo::net::waitReadable(socket_, 50)) continue;
-    uint8_t buffer[512];
-    const int32_t got = tavo::net::receiveBytes(socket_, buffer, sizeof buffer);
-    if (got <= 0) return "error: control channel closed";
-    pending_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+    char buffer[512];
+    const int got = platform::receiveSome(socket_, buffer, sizeof buffer);
+    if (got <= 0) return "error: no reply or control channel closed";
+    pending_.append(buffer, static_cast<size_t>(got));
   }
   const size_t end = pending_.find('\n');
   std::string reply = pending_.substr(0, end);

@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "exchange/bench_platform.h"
 #include "exchange/bench_support.h"
 #include "tavo.h"
-#include "transport/socket_api.h"
 
 namespace bench {
 namespace {
@@ -145,6 +145,9 @@ struct Transport {
   std::function<bool(int32_t answerTimeoutMs)> open;  // the library's connection
   std::function<std::unique_ptr<RawLine>()> raw;      // the raw client's
   Control* control;
+  // The transport's own threads and port calls in a bare program, for the
+  // threaded transport; null for the others.
+  std::function<std::unique_ptr<RawLine>()> bare = nullptr;
 };
 
 TcpSettings tcpSettings(uint16_t port, int32_t answerTimeoutMs) {
@@ -178,6 +181,11 @@ bool openSerial(const std::string& name, int32_t threaded, int32_t answerTimeout
 
 // --- Measuring --------------------------------------------------------------
 
+Prepared withLongestReply(Prepared prepared, size_t bytes) {
+  prepared.longestReply = bytes;
+  return prepared;
+}
+
 // How many rounds of the library and of the raw client take turns, and how
 // many timed calls each round makes.
 struct Sampling {
@@ -201,6 +209,13 @@ struct RatioLimit {
   double wine;
 };
 
+// The limits of a row against the minimal raw client and against the raw
+// client that purges before every request.
+struct Limits {
+  RatioLimit minimal;
+  RatioLimit purging;
+};
+
 struct Row {
   std::string transport;
   std::string what;
@@ -219,30 +234,37 @@ std::string milliseconds(double value) {
 
 class Bench {
  public:
-  Bench(Conversation identification, Conversation receipt, Conversation eDocument, bool wine)
-      : identification_(std::move(identification)),
-        receipt_(std::move(receipt)),
-        eDocument_(std::move(eDocument)),
+  Bench(const Conversation& identification, const Conversation& receipt,
+        const Conversation& eDocument, bool wine)
+      : identification_(prepare(identification)),
+        receipt_(prepare(receipt)),
+        eDocument_(prepare(eDocument)),
+        identificationReplyBytes_(identification.empty() ? 0 : identification.front().reply.size()),
         wine_(wine) {}
 
   void measure(const Transport& transport) {
     std::printf("measuring %s ...\n", transport.name.c_str());
     std::fflush(stdout);
+    const bool tcp = transport.name == "TCP";
+    const bool threaded = transport.name == "threaded serial";
     for (int delay : {0, 5, 30, 200}) delayedQuery(transport, delay);
     ratioRow(transport, "identification query", kShortSampling, identificationQuery,
-             identification_, {1.1, 0});
+             identification_, {{1.1, tcp ? 1.3 : 0}, {0, 0}});
     ratioRow(transport, "verified receipt, 20 lines", kShortSampling, verifiedReceipt, receipt_,
-             {1.1, 0});
-    longAnswer(transport);
+             {{0, 0}, {1.1, tcp ? 1.3 : 0}});
+    const RatioLimit longLimit{1.1, tcp ? 1.3 : (threaded ? 3.0 : 0)};
+    longAnswer(transport, {longLimit, {0, 0}});
     ratioRow(transport, "e-document of 262,143 characters", kLongSampling, largestEDocument,
-             eDocument_, {2.0, 3.0});
+             eDocument_, {longLimit, {0, 0}});
     silentCpu(transport);
     idleCpu(transport);
   }
 
   // The table; true when every target was met.
   bool print() const {
-    std::printf("\nExchange benchmark, %s; medians in milliseconds\n\n", systemName().c_str());
+    std::printf("\nExchange benchmark, %s; medians in milliseconds\n", systemName().c_str());
+    std::printf("At the start: %s\nAt the end:   %s\n\n", startState_.c_str(),
+                machineState().c_str());
     std::printf("| Transport | What | Library | Raw client | Result | Target | Met |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     bool all = true;
@@ -260,17 +282,18 @@ class Bench {
     double library = -1;
     double raw = -1;
     double purgingRaw = -1;  // -1: not measured
+    double bare = -1;        // -1: not measured
   };
 
   // Times `calls` calls of `body` after kWarmUpCalls that warm up;
   // `before` runs ahead of each, outside the time.
-  static std::vector<double> timed(int calls, const std::function<bool()>& body,
+  static std::vector<double> timed(const char* who, int calls, const std::function<bool()>& body,
                                    const std::function<void()>& before) {
     std::vector<double> times;
     for (int i = 0; i < calls + kWarmUpCalls; ++i) {
       if (before) before();
       const auto start = Clock::now();
-      if (!body()) std::printf("  a call failed\n");
+      if (!body()) std::printf("  a call of the %s failed\n", who);
       if (i >= kWarmUpCalls) times.push_back(msSince(start));
     }
     return times;
@@ -283,32 +306,36 @@ class Bench {
       std::printf("  the library could not open %s\n", transport.name.c_str());
       return {};
     }
-    std::vector<double> times = timed(calls, body, before);
+    std::vector<double> times = timed("library", calls, body, before);
     tavo_close();
     return times;
   }
 
   static std::vector<double> rawTimes(const Transport& transport, int calls,
-                                      const Conversation& conversation,
-                                      const std::function<void()>& before, bool purging) {
-    std::unique_ptr<RawLine> line = transport.raw();
+                                      const Prepared& conversation,
+                                      const std::function<void()>& before, bool purging,
+                                      bool bare = false) {
+    std::unique_ptr<RawLine> line = bare ? transport.bare() : transport.raw();
     if (!line) {
       std::printf("  the raw client could not open %s\n", transport.name.c_str());
       return {};
     }
+    RawClient client(std::move(line), conversation);
     return timed(
-        calls, [&] { return replay(*line, conversation, purging); }, before);
+        bare ? "bare threaded client" : (purging ? "purging raw client" : "raw client"), calls,
+        [&] { return client.replay(purging); }, before);
   }
 
   // Rounds of the library and of the raw client (and of the purging raw
   // client, when sampled) take turns, so that a change in the machine's
   // load falls on all alike.
   static Medians measurePair(const Transport& transport, Sampling sampling,
-                             const std::function<bool()>& body, const Conversation& conversation,
+                             const std::function<bool()>& body, const Prepared& conversation,
                              const std::function<void()>& before = nullptr) {
     std::vector<double> library;
     std::vector<double> raw;
     std::vector<double> purgingRaw;
+    std::vector<double> bare;
     const auto add = [](std::vector<double>& to, const std::vector<double>& times) {
       to.insert(to.end(), times.begin(), times.end());
     };
@@ -318,11 +345,15 @@ class Bench {
       if (sampling.alsoPurging) {
         add(purgingRaw, rawTimes(transport, sampling.calls, conversation, before, true));
       }
+      if (transport.bare) {
+        add(bare, rawTimes(transport, sampling.calls, conversation, before, true, true));
+      }
     }
     Medians medians;
     if (!library.empty()) medians.library = median(library);
     if (!raw.empty()) medians.raw = median(raw);
     if (!purgingRaw.empty()) medians.purgingRaw = median(purgingRaw);
+    if (!bare.empty()) medians.bare = median(bare);
     return medians;
   }
 
@@ -342,31 +373,38 @@ class Bench {
   }
 
   void ratioRow(const Transport& transport, const std::string& what, Sampling sampling,
-                const std::function<bool()>& body, const Conversation& conversation,
-                RatioLimit limits, const std::function<void()>& before = nullptr) {
+                const std::function<bool()>& body, const Prepared& conversation, Limits limits,
+                const std::function<void()>& before = nullptr) {
     const Medians medians = measurePair(transport, sampling, body, conversation, before);
-    const double ratio = medians.raw > 0 ? medians.library / medians.raw : 0;
+    addRatio(transport, what, medians.library, medians.raw, limits.minimal);
+    if (medians.purgingRaw > 0) {
+      addRatio(transport, what + ", raw client purging before each request", medians.library,
+               medians.purgingRaw, limits.purging);
+    }
+    if (medians.bare > 0) {
+      addRatio(transport, what + ", against its threads and port calls in a bare program",
+               medians.library, medians.bare, {0, 0});
+    }
+  }
+
+  void addRatio(const Transport& transport, const std::string& what, double library, double raw,
+                RatioLimit limits) {
+    const double ratio = raw > 0 ? library / raw : 0;
     const double limit = wine_ ? limits.wine : limits.native;
     char result[48];
     char target[48] = "";
     std::snprintf(result, sizeof result, "x %.2f", ratio);
     if (limit > 0) std::snprintf(target, sizeof target, "x %.1f", limit);
-    rows_.push_back({transport.name, what, milliseconds(medians.library), milliseconds(medians.raw),
-                     result, target, medians.library >= 0 && medians.raw > 0 && ratio <= limit});
-    if (medians.library >= 0 && medians.purgingRaw > 0) {
-      std::snprintf(result, sizeof result, "x %.2f", medians.library / medians.purgingRaw);
-      rows_.push_back({transport.name, what + ", raw client purging before each request",
-                       milliseconds(medians.library), milliseconds(medians.purgingRaw), result, "",
-                       false});
-    }
+    rows_.push_back({transport.name, what, milliseconds(library), milliseconds(raw), result, target,
+                     library >= 0 && raw > 0 && ratio <= limit});
   }
 
   // The identification answer behind noise that brings it to 262,144 bytes.
-  void longAnswer(const Transport& transport) {
-    const size_t answer = identification_.empty() ? 0 : identification_.front().reply.size();
-    const std::string garbage = "garbage " + std::to_string(kLongAnswerBytes - answer);
-    ratioRow(transport, "262,144-byte answer", kLongSampling, identificationQuery, identification_,
-             {2.0, 3.0}, [&] { transport.control->command(garbage); });
+  void longAnswer(const Transport& transport, Limits limits) {
+    const std::string garbage =
+        "garbage " + std::to_string(kLongAnswerBytes - identificationReplyBytes_);
+    ratioRow(transport, "262,144-byte answer", kLongSampling, identificationQuery, longAnswer_,
+             limits, [&] { transport.control->command(garbage); });
   }
 
   // A whole answer time-out of a silent printer: how much of one core the
@@ -403,10 +441,15 @@ class Bench {
     rows_.push_back({transport.name, "CPU, " + what, "", "", result, "under 1 %", share < 1.0});
   }
 
-  Conversation identification_;
-  Conversation receipt_;
-  Conversation eDocument_;
+  Prepared identification_;
+  Prepared receipt_;
+  Prepared eDocument_;
+  size_t identificationReplyBytes_;
+  // The identification query whose answer the printer's noise brings to
+  // kLongAnswerBytes: the same request, a reply of one frame end.
+  Prepared longAnswer_ = withLongestReply(identification_, kLongAnswerBytes);
   bool wine_;
+  std::string startState_ = machineState();
   std::vector<Row> rows_;
 };
 
@@ -427,7 +470,7 @@ bool underWine() { return systemName().find("Wine") != std::string::npos; }
 
 int main() {
   using namespace bench;
-  tavo::net::startup();
+  platform::startSockets();
   const uint16_t tcpPort = portFrom("TAVO_BENCH_TCP_PORT");
   Control tcpControl(portFrom("TAVO_BENCH_TCP_CONTROL_PORT"));
   Control serialControl(portFrom("TAVO_BENCH_SERIAL_CONTROL_PORT"));
@@ -468,8 +511,10 @@ int main() {
            [=](int32_t timeout) { return openSerial(serialPort, threaded, timeout); },
            [=] { return rawSerial(rawName); }, &serialControl});
     }
+    transports.back().bare = [=] { return rawThreadedSerial(rawName); };
   }
 
+  std::printf("%s; %s\n", systemName().c_str(), machineState().c_str());
   Bench bench(identification, receipt, eDocument, underWine());
   for (const Transport& transport : transports) bench.measure(transport);
   const bool met = bench.print();

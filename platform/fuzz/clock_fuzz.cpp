@@ -22,6 +22,15 @@ uint64_t monotonicMs() { return virtualNowMs.load(); }
 
 void sleepMs(uint32_t milliseconds) { virtualNowMs += milliseconds; }
 
+// The wait passes in virtual time at once; whoever was to signal gets the
+// lock meanwhile, and the waiter looks again.
+void waitForSignal(std::condition_variable&, std::unique_lock<std::mutex>& lock,
+                   int32_t milliseconds) {
+  lock.unlock();
+  if (milliseconds > 0) sleepMs(static_cast<uint32_t>(milliseconds));
+  lock.lock();
+}
+
 // One fixed day whose time runs with the virtual clock.
 LocalTime localTimeNow() {
   const uint64_t ofDay = (kStartOfDayMs + virtualNowMs.load()) % kMsPerDay;

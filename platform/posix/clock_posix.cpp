@@ -1,6 +1,8 @@
 #include <sys/time.h>
 #include <time.h>
 
+#include <chrono>
+
 #include "platform/clock.h"
 
 namespace tavo {
@@ -18,6 +20,11 @@ void sleepMs(uint32_t milliseconds) {
   // Resume after signals until the whole pause has passed.
   while (nanosleep(&wait, &wait) != 0) {
   }
+}
+
+void waitForSignal(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                   int32_t milliseconds) {
+  condition.wait_for(lock, std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0));
 }
 
 LocalTime localTimeNow() {

@@ -23,7 +23,7 @@ class ScratchComm : public tavo::BaseComm {
   }
   // The bytes given are all there is: once they are read the answer has
   // ended, at once and whatever the clock says.
-  tavo::InputWait waitForInput(int32_t) override {
+  tavo::InputWait waitForInput(const tavo::Deadline&) override {
     return at < answer.size() ? tavo::InputWait::ready : tavo::InputWait::closed;
   }
   int32_t write(const uint8_t* data, int32_t count) override {

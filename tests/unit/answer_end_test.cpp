@@ -62,7 +62,8 @@ class TestLine : public BaseComm {
     }
     return -1;
   }
-  InputWait waitForInput(int32_t timeoutMs) override {
+  InputWait waitForInput(const Deadline& deadline) override {
+    const int32_t timeoutMs = deadline.remainingMs();
     if (next_ < pending_.size()) return InputWait::ready;
     if (gone_) return InputWait::closed;
     long long waitMs = timeoutMs;

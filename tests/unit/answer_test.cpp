@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -277,6 +278,72 @@ TEST(ReadTaggedAnswer, FailsOnSilenceOnAMissingTagAndWithoutTransport) {
 
   OnlineFDev unattached(0);
   EXPECT_FALSE(readTaggedAnswer(unattached, "#R"));
+}
+
+}  // namespace
+}  // namespace tavo
+
+namespace tavo {
+namespace {
+
+// The field readers look for their end in windows that grow (64 bytes,
+// then 256, 1,024, ...): an end on either side of a window's edge, far
+// beyond the first windows, or missing, is found where it is.
+class FieldEnds : public ::testing::TestWithParam<size_t> {
+ protected:
+  void answer(const std::string& bytes) {
+    device.answerBuffer = bytes;
+    device.answerPos = 0;
+  }
+  OnlineFDev device{0};
+};
+
+TEST_P(FieldEnds, AreFoundWhereverTheyStand) {
+  const size_t length = GetParam();
+  const std::string text(length, 'x');
+  for (char end : {';', '/', '\r'}) {
+    answer(text + end + "next");
+    EXPECT_EQ(nextField(device).size(), length) << "end " << static_cast<int>(end);
+    EXPECT_EQ(device.answerPos, static_cast<int32_t>(length + 1));
+    EXPECT_EQ(nextField(device), "next");
+  }
+  // A line keeps ';' and '/' and ends at CR; both stop at the frame end.
+  answer(text + ";/" + text + "\r" + "z");
+  EXPECT_EQ(nextLine(device).size(), 2 * length + 2);
+  EXPECT_EQ(nextLine(device), "z");
+  answer(text + "\x1b\\");
+  EXPECT_EQ(nextLine(device).size(), length);
+  EXPECT_EQ(device.answerPos, static_cast<int32_t>(length));
+  EXPECT_EQ(nextField(device), "");
+  // Without an end the field runs to the answer's end, and the position
+  // to one past it; an empty answer leaves it where it was.
+  answer(text);
+  EXPECT_EQ(nextField(device).size(), length);
+  EXPECT_EQ(device.answerPos, static_cast<int32_t>(length == 0 ? 0 : length + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FieldEnds,
+                         ::testing::Values(0, 1, 63, 64, 65, 319, 320, 321, 1343, 1344, 1345,
+                                           262143));
+
+TEST(AnswerTexts, AreCopiedIntoAFieldByTheFieldsRule) {
+  OnlineFDev device(0);
+  device.answerBuffer = std::string("abcdefgh;") + std::string(300, 'L') + "\r";
+  char narrow[5];
+  std::memset(narrow, 0x7F, sizeof narrow);
+  copyToField(narrow, nextField(device));
+  EXPECT_EQ(std::string(narrow, sizeof narrow), std::string("abcd\0", 5));
+  char wide[400];
+  std::memset(wide, 0x7F, sizeof wide);
+  const AnswerText line = nextLine(device);
+  copyToField(wide, line);
+  EXPECT_EQ(std::string(wide), std::string(300, 'L'));
+  EXPECT_EQ(std::string(wide + 300, sizeof wide - 300), std::string(sizeof wide - 300, '\0'));
+  EXPECT_EQ(line.substr(298), "LL");
+  EXPECT_EQ(line.substr(301), "");
+  EXPECT_EQ(line.substr(0, 3).str(), "LLL");
+  const std::string kept = line;
+  EXPECT_EQ(kept.size(), 300u);
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ class BlockTransport : public BaseComm {
     return 1;
   }
   // A silent line waits out the time given, as a socket would.
-  InputWait waitForInput(int32_t timeoutMs) override {
+  InputWait waitForInput(const Deadline& deadline) override {
+    const int32_t timeoutMs = deadline.remainingMs();
     waits_.push_back(timeoutMs);
     refill();
     if (!input.empty()) return InputWait::ready;

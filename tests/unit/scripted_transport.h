@@ -59,7 +59,8 @@ class ScriptedTransport : public BaseComm {
   // Nothing more comes than what is scripted: without pending bytes the
   // wait sleeps the time given out and reports that nothing came, which in
   // a fuzz build's virtual time costs nothing at all.
-  InputWait waitForInput(int32_t timeoutMs) override {
+  InputWait waitForInput(const Deadline& deadline) override {
+    const int32_t timeoutMs = deadline.remainingMs();
     if (pendingBytes() > 0) return InputWait::ready;
     if (timeoutMs > 0) sleepMs(static_cast<uint32_t>(timeoutMs));
     return InputWait::timedOut;

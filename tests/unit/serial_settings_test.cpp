@@ -2,6 +2,8 @@
 // queue between the threaded transport's threads and the caller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -163,7 +165,7 @@ TEST(SerialByteQueue, AWaitEndsWithBytesWithTheSourceGoneOrShut) {
     serialtest::sleepFor(30);
     queue.push(0x5A);
   });
-  EXPECT_TRUE(queue.waitForBytes(-1));
+  EXPECT_TRUE(queue.waitForBytes(tavo::Deadline::never()));
   producer.join();
   uint8_t byte = 0;
   ASSERT_EQ(queue.popUpTo(&byte, 1), 1u);
@@ -173,16 +175,59 @@ TEST(SerialByteQueue, AWaitEndsWithBytesWithTheSourceGoneOrShut) {
     queue.setEnded(true);
   });
   const auto start = serialtest::Clock::now();
-  EXPECT_FALSE(queue.waitForBytes(20000));
+  EXPECT_FALSE(queue.waitForBytes(tavo::Deadline(20000)));
   EXPECT_LT(serialtest::elapsedMs(start), 10000);
   ending.join();
   EXPECT_TRUE(queue.ended());
 
   queue.reopen();
   EXPECT_FALSE(queue.ended());
-  EXPECT_FALSE(queue.waitForBytes(50));  // nothing came in its time
+  EXPECT_FALSE(queue.waitForBytes(tavo::Deadline(50)));  // nothing came in its time
   queue.shut();
-  EXPECT_FALSE(queue.waitForBytes(-1));
+  EXPECT_FALSE(queue.waitForBytes(tavo::Deadline::never()));
 }
 
 }  // namespace
+
+// The queue hands its block over whole: the consumer's old block, emptied,
+// becomes the queue's, and bytes queued after a partial take, or after a
+// front large enough to be let go of, keep their order.
+TEST(SerialByteQueue, HandsItsBlockOverWithoutACopy) {
+  ByteQueue queue;
+  std::vector<uint8_t> bytes(100000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  queue.push(bytes.data(), bytes.size());
+  std::vector<uint8_t> taken = {1, 2, 3};
+  EXPECT_EQ(queue.takeAll(taken), bytes.size());
+  EXPECT_EQ(taken, bytes);
+  EXPECT_EQ(queue.size(), 0u);
+  EXPECT_EQ(queue.takeAll(taken), 0u);
+  EXPECT_TRUE(taken.empty());
+
+  queue.push(bytes.data(), bytes.size());
+  std::vector<uint8_t> first(70000);
+  EXPECT_EQ(queue.popUpTo(first.data(), first.size()), first.size());
+  queue.push(bytes.data(), 10);  // the taken front is let go of here
+  std::vector<uint8_t> rest;
+  EXPECT_EQ(queue.takeAll(rest), 30010u);
+  EXPECT_TRUE(std::equal(rest.begin(), rest.begin() + 30000, bytes.begin() + 70000));
+  EXPECT_TRUE(std::equal(rest.begin() + 30000, rest.end(), bytes.begin()));
+}
+
+// A wait ends with the bytes, with the deadline (in time, never sooner
+// than it), or at once for a deadline of 0 ms; one without a limit waits
+// for the producer.
+TEST(SerialByteQueue, AWaitTakesItsDeadline) {
+  ByteQueue queue;
+  EXPECT_FALSE(queue.waitForBytes(tavo::Deadline(0)));
+  const tavo::Deadline deadline(30);
+  EXPECT_FALSE(queue.waitForBytes(deadline));
+  EXPECT_TRUE(deadline.expired());
+  std::thread producer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    queue.push(0x42);
+  });
+  EXPECT_TRUE(queue.waitForBytes(tavo::Deadline::never()));
+  producer.join();
+  EXPECT_EQ(queue.pop(), 0x42);
+}

@@ -240,7 +240,7 @@ TEST(SerialThreaded, PurgingWhileThePrinterSendsNeverEndsTheLine) {
   const auto start = Clock::now();
   while (elapsedMs(start) < 1500) {
     transport.purge();
-    if (transport.waitForInput(0) == tavo::InputWait::closed) ++endedWaits;
+    if (transport.waitForInput(tavo::Deadline(0)) == tavo::InputWait::closed) ++endedWaits;
   }
   done.store(true);
   printer.join();

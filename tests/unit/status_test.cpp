@@ -355,9 +355,10 @@ class LateEnqTransport : public ScriptedTransport {
     return ScriptedTransport::read(buffer, count);
   }
   // The answer is pending but not readable before its time.
-  InputWait waitForInput(int32_t timeoutMs) override {
+  InputWait waitForInput(const Deadline& deadline) override {
+    const int32_t timeoutMs = deadline.remainingMs();
     const uint64_t now = monotonicMs();
-    if (now >= readyAt_) return ScriptedTransport::waitForInput(timeoutMs);
+    if (now >= readyAt_) return ScriptedTransport::waitForInput(deadline);
     const uint64_t wait = std::min<uint64_t>(readyAt_ - now, static_cast<uint64_t>(timeoutMs));
     sleepMs(static_cast<uint32_t>(wait));
     return monotonicMs() >= readyAt_ ? InputWait::ready : InputWait::timedOut;

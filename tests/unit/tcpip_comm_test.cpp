@@ -302,7 +302,7 @@ TEST_F(TcpTransport, PurgeDiscardsWhatCameAndWasNotRead) {
   ASSERT_EQ(comm().open(settingsFor("127.0.0.1", peer.port())), 1);
   ASSERT_TRUE(peer.waitForConnections(1, 3000));
   peer.sendNow("late");
-  ASSERT_EQ(comm().waitForInput(3000), InputWait::ready);
+  ASSERT_EQ(comm().waitForInput(Deadline(3000)), InputWait::ready);
   EXPECT_EQ(comm().heldInputSize(), 4u);
   peer.sendNow("later");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -318,7 +318,7 @@ TEST_F(TcpTransport, AWaitOnASilentLineEndsWithItsTime) {
   LoopbackPeer peer;
   ASSERT_EQ(comm().open(settingsFor("127.0.0.1", peer.port())), 1);
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(comm().waitForInput(100), InputWait::timedOut);
+  EXPECT_EQ(comm().waitForInput(Deadline(100)), InputWait::timedOut);
   const long long waited = msSince(start);
   EXPECT_GE(waited, 100 - 25);
   EXPECT_LT(waited, 3000);
@@ -332,8 +332,8 @@ TEST_F(TcpTransport, AWaitAfterThePeerClosedEndsAtOnce) {
   peer.dropClient();
   ASSERT_TRUE(peer.waitForClientGone(3000));
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(comm().waitForInput(5000), InputWait::closed);
-  EXPECT_EQ(comm().waitForInput(5000), InputWait::closed);
+  EXPECT_EQ(comm().waitForInput(Deadline(5000)), InputWait::closed);
+  EXPECT_EQ(comm().waitForInput(Deadline(5000)), InputWait::closed);
   uint8_t byte = 0;
   EXPECT_EQ(comm().read(&byte, 1), 0);
   EXPECT_LT(msSince(start), 2500);
@@ -343,12 +343,12 @@ TEST_F(TcpTransport, ATransportThatNeverConnectedHasNothingToWaitFor) {
   const uint16_t port = testing::unusedLoopbackPort();
   ASSERT_EQ(comm().open(settingsFor("127.0.0.1", port)), 0);
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(comm().waitForInput(5000), InputWait::closed);
+  EXPECT_EQ(comm().waitForInput(Deadline(5000)), InputWait::closed);
   uint8_t byte = 0;
   EXPECT_EQ(comm().read(&byte, 1), -1);
   EXPECT_LT(msSince(start), 2500);
   ASSERT_EQ(comm().close(), 1);
-  EXPECT_EQ(comm().waitForInput(5000), InputWait::closed);
+  EXPECT_EQ(comm().waitForInput(Deadline(5000)), InputWait::closed);
 }
 
 TEST(TcpConnect, GivesUpOnAPeerThatNeverAnswers) {

@@ -10,10 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/deadline.h"
 #include "transport/serial_port.h"
 
 namespace tavo {
@@ -155,21 +154,13 @@ void makeRaw(termios& port) {
   port.c_cc[VTIME] = 0;
 }
 
-// What poll can take: time-outs of weeks are cut to its largest wait.
-int remainingMs(uint64_t deadline) {
-  const uint64_t now = monotonicMs();
-  if (now >= deadline) return 0;
-  const uint64_t left = deadline - now;
-  return left > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(left);
-}
-
 // Waits for the port to become ready; false on time-out, hang-up, error,
 // or a wake-up through `wake`.
-bool waitReady(int port, int wake, short events, int timeoutMs) {
+bool waitReady(int port, int wake, short events, const Deadline& deadline) {
   pollfd entries[2] = {{port, events, 0}, {wake, POLLIN, 0}};
   int ready;
   do {
-    ready = poll(entries, 2, timeoutMs);
+    ready = poll(entries, 2, deadline.remainingMs());
   } while (ready < 0 && errno == EINTR);
   return ready > 0 && entries[1].revents == 0 && (entries[0].revents & events) != 0;
 }
@@ -232,18 +223,16 @@ bool SerialPort::setTimeouts(const PortTimeouts& timeouts) {
 
 int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0) return 0;
-  const uint64_t total = timeouts_.readConstantMs + static_cast<uint64_t>(timeouts_.readPerByteMs) *
-                                                        static_cast<uint64_t>(count);
-  const uint64_t deadline = monotonicMs() + total;
+  const Deadline deadline(readWaitMs(count));
   int32_t got = 0;
-  while (got < count && !interrupted_.load()) {
-    int wait = remainingMs(deadline);
+  const uint32_t interval = timeouts_.readIntervalMs;
+  while (got < count && !interrupted_.load() && !deadline.expired()) {
     // Once bytes came, a pause longer than the interval ends the read.
-    if (got > 0 && timeouts_.readIntervalMs > 0 &&
-        wait > static_cast<int>(timeouts_.readIntervalMs)) {
-      wait = static_cast<int>(timeouts_.readIntervalMs);
+    const bool byInterval =
+        got > 0 && interval > 0 && static_cast<uint32_t>(deadline.remainingMs()) > interval;
+    if (!waitReady(fd(handle_), fd(wake_), POLLIN, byInterval ? Deadline(interval) : deadline)) {
+      break;
     }
-    if (wait <= 0 || !waitReady(fd(handle_), fd(wake_), POLLIN, wait)) break;
     const ssize_t received = ::read(fd(handle_), buffer + got, static_cast<size_t>(count - got));
     if (received > 0) {
       got += static_cast<int32_t>(received);
@@ -254,14 +243,13 @@ int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   return got;
 }
 
-int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t waitMs) {
+int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, const Deadline& deadline) {
   if (!isOpen() || capacity <= 0) return -1;
-  const uint64_t deadline = monotonicMs() + waitMs;
   pollfd entries[2] = {{fd(handle_), POLLIN, 0}, {fd(wake_), POLLIN, 0}};
   int ready;
   do {
     if (interrupted_.load()) return 0;
-    ready = poll(entries, 2, remainingMs(deadline));
+    ready = poll(entries, 2, deadline.remainingMs());
   } while (ready < 0 && errno == EINTR);
   if (ready < 0) return -1;
   if (ready == 0 || entries[1].revents != 0) return 0;
@@ -281,10 +269,9 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
 
 int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   if (!isOpen() || count <= 0) return 0;
-  const uint64_t total =
-      timeouts_.writeConstantMs +
-      static_cast<uint64_t>(timeouts_.writePerByteMs) * static_cast<uint64_t>(count);
-  const uint64_t deadline = monotonicMs() + total;
+  const Deadline deadline(timeouts_.writeConstantMs +
+                          static_cast<int64_t>(timeouts_.writePerByteMs) *
+                              static_cast<int64_t>(count));
   int32_t sent = 0;
   while (sent < count && !interrupted_.load()) {
     const ssize_t written = ::write(fd(handle_), data + sent, static_cast<size_t>(count - sent));
@@ -294,8 +281,7 @@ int32_t SerialPort::write(const uint8_t* data, int32_t count) {
     }
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno != EAGAIN) break;
-    const int wait = remainingMs(deadline);
-    if (wait <= 0 || !waitReady(fd(handle_), fd(wake_), POLLOUT, wait)) break;
+    if (deadline.expired() || !waitReady(fd(handle_), fd(wake_), POLLOUT, deadline)) break;
   }
   return sent;
 }

@@ -80,6 +80,8 @@ bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
   return setsockopt(fd(socket), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
 }
 
+bool prepareForWaits(SocketHandle) { return true; }
+
 // A peer that closed or reset the connection also counts as readable: the
 // receive that follows reports it.
 bool waitReadable(SocketHandle socket, int32_t milliseconds) {
@@ -119,9 +121,19 @@ int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int3
   return receiveBytes(socket, buffer, count);
 }
 
+int32_t receivePending(SocketHandle socket, uint8_t* buffer, int32_t count) {
+  return receiveWaiting(socket, buffer, count, 0);
+}
+
 // The socket's receive time-out bounds a blocking receive, so no poll is
-// needed before it: an answer costs the one receive that takes it.
-int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t) {
+// needed before it: an answer costs the one receive that takes it. A wait
+// of the same length as the last needs no new time-out.
+int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs,
+                             int32_t& socketTimeoutMs) {
+  if (waitMs != socketTimeoutMs) {
+    if (!setReceiveTimeoutMs(socket, waitMs)) return receiveWaiting(socket, buffer, count, waitMs);
+    socketTimeoutMs = waitMs;
+  }
   return receivedOrNothing(::recv(fd(socket), buffer, static_cast<size_t>(count), 0));
 }
 

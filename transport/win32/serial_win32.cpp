@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/deadline.h"
 #include "transport/serial_port.h"
 
 namespace tavo {
@@ -62,13 +62,13 @@ BOOL start(Direction direction, HANDLE port, void* buffer, DWORD count, DWORD* m
 
 // One ReadFile or WriteFile of up to `count` bytes. A plain call (`done`
 // null) ends when it is done or the port's time-outs end it; an overlapped
-// one, signalled through the event `done`, also when `wake` is set or
-// `waitMs` has passed, and is cancelled then. The bytes moved; -1 when the
+// one, signalled through the event `done`, also when `wake` is set or the
+// deadline has passed, and is cancelled then. The bytes moved; -1 when the
 // port refused or failed the transfer. A transfer that a time-out or the
 // wait ended has succeeded with what it got (Wine reports the port's
 // time-out as ERROR_TIMEOUT).
 int32_t transfer(Direction direction, HANDLE port, HANDLE wake, HANDLE done, void* buffer,
-                 DWORD count, DWORD waitMs) {
+                 DWORD count, const Deadline& deadline) {
   DWORD moved = 0;
   if (done == nullptr) {
     if (!start(direction, port, buffer, count, &moved, nullptr) &&
@@ -83,6 +83,8 @@ int32_t transfer(Direction direction, HANDLE port, HANDLE wake, HANDLE done, voi
   if (!start(direction, port, buffer, count, nullptr, &pending)) {
     if (GetLastError() != ERROR_IO_PENDING) return -1;
     const HANDLE events[2] = {pending.hEvent, wake};
+    const DWORD waitMs =
+        deadline.unlimited() ? INFINITE : static_cast<DWORD>(deadline.remainingMs());
     if (WaitForMultipleObjects(2, events, FALSE, waitMs) != WAIT_OBJECT_0) {
       CancelIoEx(port, &pending);
     }
@@ -92,13 +94,6 @@ int32_t transfer(Direction direction, HANDLE port, HANDLE wake, HANDLE done, voi
     if (error != ERROR_TIMEOUT && error != ERROR_OPERATION_ABORTED) return -1;
   }
   return static_cast<int32_t>(moved);
-}
-
-DWORD remainingMs(uint64_t deadline) {
-  const uint64_t now = monotonicMs();
-  if (now >= deadline) return 0;
-  const uint64_t left = deadline - now;
-  return left >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left);
 }
 
 // The device path form reaches every port; "COM15" alone would only work
@@ -210,8 +205,9 @@ bool SerialPort::setTimeouts(const PortTimeouts& timeouts) {
 
 int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
-  const int32_t got = transfer(Direction::read, handleOf(handle_), handleOf(wake_),
-                               handleOf(readDone_), buffer, static_cast<DWORD>(count), INFINITE);
+  const int32_t got =
+      transfer(Direction::read, handleOf(handle_), handleOf(wake_), handleOf(readDone_), buffer,
+               static_cast<DWORD>(count), Deadline::never());
   return got > 0 ? got : 0;
 }
 
@@ -220,7 +216,7 @@ int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
 // is a row of such reads (a plain one may overrun the wait by up to its
 // time-out). The count of queued bytes then says how much more a read can
 // take without waiting: a block costs two or three calls.
-int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t waitMs) {
+int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, const Deadline& deadline) {
   if (!isOpen() || capacity <= 0) return -1;
   if (interrupted_.load()) return 0;
   const HANDLE port = handleOf(handle_);
@@ -230,13 +226,12 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
   if (!queuedBytes(port, queued)) return -1;
   int32_t got = 0;
   if (queued == 0) {
-    if (waitMs == 0) return 0;
-    const uint64_t deadline = monotonicMs() + waitMs;
+    if (deadline.expired()) return 0;
     while (got == 0) {
-      got = transfer(Direction::read, port, wake, done, buffer, 1, remainingMs(deadline));
+      got = transfer(Direction::read, port, wake, done, buffer, 1, deadline);
       if (got < 0 && !queuedBytes(port, queued)) return -1;
       if (got < 0) return pauseAfterLostRace(wake);
-      if (got == 0 && (interrupted_.load() || monotonicMs() >= deadline)) return 0;
+      if (got == 0 && (interrupted_.load() || deadline.expired())) return 0;
     }
     if (!queuedBytes(port, queued)) return got;
   }
@@ -246,7 +241,7 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, uint32_t wa
     // The bytes are there; the bound only matters when a purge took them
     // between the count and the read.
     const int32_t more =
-        transfer(Direction::read, port, wake, done, buffer + got, wanted, readWaitMs(1));
+        transfer(Direction::read, port, wake, done, buffer + got, wanted, Deadline(readWaitMs(1)));
     if (more > 0) got += more;
   }
   return got;
@@ -256,7 +251,7 @@ int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
   const int32_t sent =
       transfer(Direction::write, handleOf(handle_), handleOf(wake_), handleOf(writeDone_),
-               const_cast<uint8_t*>(data), static_cast<DWORD>(count), INFINITE);
+               const_cast<uint8_t*>(data), static_cast<DWORD>(count), Deadline::never());
   return sent > 0 ? sent : 0;
 }
 

@@ -2,6 +2,8 @@
 #include <ws2tcpip.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "common/dotted_quad.h"
 #include "transport/socket_api.h"
@@ -48,6 +50,31 @@ long waitConnected(SocketHandle socket, int32_t timeoutMs) {
   return error != 0 ? error : WSAECONNREFUSED;
 }
 
+// The events of the sockets made ready for waits: a socket that signals
+// one is non-blocking, so that a receive takes what is there and returns,
+// and a wait is a wait on the event, bounded by its time. Under Wine this
+// costs a fraction of a select, which asks the server to poll the socket
+// for every call (a round trip to the printer: about 60 us against 300 to
+// 400 us with select and a receive).
+std::mutex eventsMutex;
+std::map<SOCKET, WSAEVENT>& socketEvents() {
+  static std::map<SOCKET, WSAEVENT> events;
+  return events;
+}
+
+WSAEVENT eventOf(SocketHandle socket) {
+  std::lock_guard<std::mutex> lock(eventsMutex);
+  const auto found = socketEvents().find(sock(socket));
+  return found == socketEvents().end() ? WSA_INVALID_EVENT : found->second;
+}
+
+// Waits for the socket's event at most `waitMs`, and rearms it: every
+// receive or send that found nothing to do records its kind again.
+void awaitEvent(WSAEVENT event, DWORD waitMs) {
+  WaitForSingleObject(event, waitMs);
+  WSAResetEvent(event);
+}
+
 }  // namespace
 
 void startup() {
@@ -90,6 +117,20 @@ bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
                     sizeof timeout) == 0;
 }
 
+bool prepareForWaits(SocketHandle socket) {
+  const WSAEVENT event = WSACreateEvent();
+  if (event == WSA_INVALID_EVENT) return false;
+  if (WSAEventSelect(sock(socket), event, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+    WSACloseEvent(event);
+    u_long blocking = 0;
+    ioctlsocket(sock(socket), FIONBIO, &blocking);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(eventsMutex);
+  socketEvents()[sock(socket)] = event;
+  return true;
+}
+
 bool waitReadable(SocketHandle socket, int32_t milliseconds) {
   fd_set readable;
   FD_ZERO(&readable);
@@ -98,8 +139,25 @@ bool waitReadable(SocketHandle socket, int32_t milliseconds) {
   return select(0, &readable, nullptr, nullptr, &timeout) > 0;
 }
 
+// A socket with an event does not block: what the system cannot take at
+// once is sent when it can send again, so that the call sends all of it as
+// a blocking send does.
 int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count) {
-  return ::send(sock(socket), reinterpret_cast<const char*>(data), count, 0);
+  const char* bytes = reinterpret_cast<const char*>(data);
+  const WSAEVENT event = eventOf(socket);
+  if (event == WSA_INVALID_EVENT) return ::send(sock(socket), bytes, count, 0);
+  int32_t sent = 0;
+  while (sent < count) {
+    const int now = ::send(sock(socket), bytes + sent, count - sent, 0);
+    if (now != SOCKET_ERROR) {
+      sent += now;
+    } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
+      awaitEvent(event, INFINITE);
+    } else {
+      return sent > 0 ? sent : SOCKET_ERROR;
+    }
+  }
+  return sent;
 }
 
 int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
@@ -107,16 +165,40 @@ int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
   return received == SOCKET_ERROR ? -1 : received;
 }
 
-// A receive that times out leaves a Winsock socket in an undefined state,
-// so the wait is always select's.
+// A blocking receive that times out leaves a Winsock socket in an
+// undefined state, so a time-out never ends one: with an event the receive
+// does not block and the wait is the event's; without one it is select's.
+// A receive that finds the peer gone gives 0 at once, so a wait of 0 ms
+// sees it too.
 int32_t receiveWaiting(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs) {
-  if (!waitReadable(socket, waitMs > 0 ? waitMs : 0)) return kNothingArrived;
+  const WSAEVENT event = eventOf(socket);
+  if (event == WSA_INVALID_EVENT) {
+    if (!waitReadable(socket, waitMs > 0 ? waitMs : 0)) return kNothingArrived;
+    return receiveBytes(socket, buffer, count);
+  }
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    const int received = ::recv(sock(socket), reinterpret_cast<char*>(buffer), count, 0);
+    if (received != SOCKET_ERROR) return received;
+    if (WSAGetLastError() != WSAEWOULDBLOCK) return -1;
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    if (waitMs <= 0 || elapsed >= static_cast<ULONGLONG>(waitMs)) return kNothingArrived;
+    awaitEvent(event, static_cast<DWORD>(waitMs - elapsed));
+  }
+}
+
+// Winsock has no receive that never waits on a blocking socket; asking how
+// much is waiting costs about half a select under Wine, and the receive
+// that follows a nonzero count finds its bytes there.
+int32_t receivePending(SocketHandle socket, uint8_t* buffer, int32_t count) {
+  u_long waiting = 0;
+  if (ioctlsocket(sock(socket), FIONREAD, &waiting) != 0 || waiting == 0) return kNothingArrived;
   return receiveBytes(socket, buffer, count);
 }
 
-int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count,
-                             int32_t receiveTimeoutMs) {
-  return receiveWaiting(socket, buffer, count, receiveTimeoutMs);
+int32_t receiveWithinTimeout(SocketHandle socket, uint8_t* buffer, int32_t count, int32_t waitMs,
+                             int32_t&) {
+  return receiveWaiting(socket, buffer, count, waitMs);
 }
 
 bool receiveMayRetry() {
@@ -124,7 +206,17 @@ bool receiveMayRetry() {
   return error == WSAEWOULDBLOCK || error == WSAETIMEDOUT || error == WSAEINTR;
 }
 
-bool closeSocket(SocketHandle socket) { return closesocket(sock(socket)) == 0; }
+bool closeSocket(SocketHandle socket) {
+  {
+    std::lock_guard<std::mutex> lock(eventsMutex);
+    const auto found = socketEvents().find(sock(socket));
+    if (found != socketEvents().end()) {
+      WSACloseEvent(found->second);
+      socketEvents().erase(found);
+    }
+  }
+  return closesocket(sock(socket)) == 0;
+}
 
 }  // namespace net
 }  // namespace tavo
