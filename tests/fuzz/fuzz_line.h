@@ -16,6 +16,7 @@
 
 #include "device/device.h"
 #include "platform/clock.h"
+#include "platform/deadline.h"
 #include "transport/base_comm.h"
 
 namespace tavo {
@@ -51,9 +52,10 @@ class FuzzLine : public BaseComm {
     if (input.empty() && !receive()) return -1;
     return handOutHeld(buffer, count);
   }
-  InputWait waitForInput(int32_t timeoutMs) override {
+  InputWait waitForInput(const Deadline& deadline) override {
     if (!input.empty() || next_ < bytes_.size()) return InputWait::ready;
     if (closesAtEnd_) return InputWait::closed;
+    const int32_t timeoutMs = deadline.remainingMs();
     if (timeoutMs > 0) sleepMs(static_cast<uint32_t>(timeoutMs));
     return InputWait::timedOut;
   }

@@ -18,6 +18,7 @@
 #include "device/device.h"
 #include "fuzz/fuzz_line.h"
 #include "platform/clock.h"
+#include "platform/deadline.h"
 #include "transport/base_comm.h"
 
 namespace tavo {
@@ -58,8 +59,9 @@ class SimLine : public BaseComm {
     if (input.empty() && !receive()) return -1;
     return handOutHeld(buffer, count);
   }
-  InputWait waitForInput(int32_t timeoutMs) override {
+  InputWait waitForInput(const Deadline& deadline) override {
     if (!input.empty() || next_ < answers_.size()) return InputWait::ready;
+    const int32_t timeoutMs = deadline.remainingMs();
     if (timeoutMs > 0) sleepMs(static_cast<uint32_t>(timeoutMs));
     return InputWait::timedOut;
   }
