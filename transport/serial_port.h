@@ -129,6 +129,9 @@ class SerialPort {
   std::intptr_t readDone_ = 0;
   std::intptr_t writeDone_ = 0;
   std::atomic<bool> interrupted_{false};
+  // Linux: the last readAvailable took bytes and nothing was sent or
+  // purged since, so the rest of an answer is likely there already.
+  std::atomic<bool> midAnswer_{false};
   long error_ = 0;
 };
 

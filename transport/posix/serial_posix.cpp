@@ -190,6 +190,7 @@ bool SerialPort::open(const std::string& portName, Use) {
   handle_ = port;
   wake_ = wake;
   interrupted_.store(false);
+  midAnswer_.store(false);
   return true;
 }
 
@@ -243,8 +244,16 @@ int32_t SerialPort::read(uint8_t* buffer, int32_t count) {
   return got;
 }
 
+// In the middle of an answer the next bytes are usually there already,
+// and one read finds them without the poll before it; after a request the
+// answer has not come yet, and the poll comes first.
 int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, const Deadline& deadline) {
   if (!isOpen() || capacity <= 0) return -1;
+  if (midAnswer_.load(std::memory_order_relaxed) && !interrupted_.load()) {
+    const ssize_t received = ::read(fd(handle_), buffer, static_cast<size_t>(capacity));
+    if (received > 0) return static_cast<int32_t>(received);
+    midAnswer_.store(false, std::memory_order_relaxed);
+  }
   pollfd entries[2] = {{fd(handle_), POLLIN, 0}, {fd(wake_), POLLIN, 0}};
   int ready;
   do {
@@ -257,7 +266,10 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, const Deadl
   // every later wait would end at once with the same news.
   if ((entries[0].revents & POLLIN) == 0) return -1;
   const ssize_t received = ::read(fd(handle_), buffer, static_cast<size_t>(capacity));
-  if (received > 0) return static_cast<int32_t>(received);
+  if (received > 0) {
+    midAnswer_.store(true, std::memory_order_relaxed);
+    return static_cast<int32_t>(received);
+  }
   if (received < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
   // With VMIN and VTIME at 0 a terminal read that finds nothing returns 0,
   // not EAGAIN: what woke the poll was discarded by a purge on the
@@ -269,6 +281,7 @@ int32_t SerialPort::readAvailable(uint8_t* buffer, int32_t capacity, const Deadl
 
 int32_t SerialPort::write(const uint8_t* data, int32_t count) {
   if (!isOpen() || count <= 0) return 0;
+  midAnswer_.store(false, std::memory_order_relaxed);
   const Deadline deadline(timeouts_.writeConstantMs +
                           static_cast<int64_t>(timeouts_.writePerByteMs) *
                               static_cast<int64_t>(count));
@@ -288,13 +301,17 @@ int32_t SerialPort::write(const uint8_t* data, int32_t count) {
 
 int32_t SerialPort::writeNow(const uint8_t* data, int32_t count) {
   if (!isOpen() || count <= 0 || interrupted_.load()) return 0;
+  midAnswer_.store(false, std::memory_order_relaxed);
   // The port is opened non-blocking: a write that finds no room returns
   // at once with what fitted.
   const ssize_t written = ::write(fd(handle_), data, static_cast<size_t>(count));
   return written > 0 ? static_cast<int32_t>(written) : 0;
 }
 
-bool SerialPort::purgeInput() { return isOpen() && tcflush(fd(handle_), TCIFLUSH) == 0; }
+bool SerialPort::purgeInput() {
+  midAnswer_.store(false, std::memory_order_relaxed);
+  return isOpen() && tcflush(fd(handle_), TCIFLUSH) == 0;
+}
 
 bool SerialPort::close() {
   if (!isOpen()) return false;

@@ -68,12 +68,12 @@ WSAEVENT eventOf(SocketHandle socket) {
   return found == socketEvents().end() ? WSA_INVALID_EVENT : found->second;
 }
 
-// Waits for the socket's event at most `waitMs`, and rearms it: every
-// receive or send that found nothing to do records its kind again.
-void awaitEvent(WSAEVENT event, DWORD waitMs) {
-  WaitForSingleObject(event, waitMs);
-  WSAResetEvent(event);
-}
+// Waits for the socket's event at most `waitMs`. The event resets itself
+// as the wait ends (a reset of its own is one more round trip to Wine's
+// server); every receive or send that found nothing to do records its kind
+// again, and a signal left from bytes a receive took already only makes
+// the next wait end at once and the receive after it find nothing.
+void awaitEvent(WSAEVENT event, DWORD waitMs) { WaitForSingleObject(event, waitMs); }
 
 }  // namespace
 
@@ -118,8 +118,8 @@ bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
 }
 
 bool prepareForWaits(SocketHandle socket) {
-  const WSAEVENT event = WSACreateEvent();
-  if (event == WSA_INVALID_EVENT) return false;
+  const WSAEVENT event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (event == nullptr) return false;
   if (WSAEventSelect(sock(socket), event, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
     WSACloseEvent(event);
     u_long blocking = 0;
