@@ -25,6 +25,10 @@ constexpr long kNotAnAddress = -1;
 // when the time ran out) or kNotAnAddress.
 long connectTo(SocketHandle socket, const char* dottedAddress, uint16_t port, int32_t timeoutMs);
 bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds);
+// How long a send may wait for room when the printer takes nothing more:
+// a printer that keeps its connection but stops reading must not hold the
+// till for ever once the system's send buffer is full.
+bool setSendTimeoutMs(SocketHandle socket, int32_t milliseconds);
 // Makes a connected socket ready for the cheapest waits the system has
 // (on Windows an event the socket signals when bytes or the peer's close
 // arrive, or when it can send again); false when it cannot, and the
@@ -32,6 +36,8 @@ bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds);
 bool prepareForWaits(SocketHandle socket);
 // True when data (or the peer's close) can be received within `milliseconds`.
 bool waitReadable(SocketHandle socket, int32_t milliseconds);
+// Sends all of `data` unless the peer took nothing for the send time-out or
+// the connection broke: the bytes sent, or -1 when none went out.
 int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count);
 // Bytes received, 0 when the peer closed, -1 on an error or time-out.
 int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count);

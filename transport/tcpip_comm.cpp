@@ -60,6 +60,9 @@ int32_t TCPIPComm::open(const TcpSettings& settings) {
 
   socketTimeoutMs_ = net::setReceiveTimeoutMs(socket_, kReceiveTimeoutMs) ? kReceiveTimeoutMs : 0;
   net::prepareForWaits(socket_);
+  // A printer that takes nothing for as long as it may take to answer is
+  // not reading any more.
+  net::setSendTimeoutMs(socket_, connectTimeoutMs);
   char text[256];
   std::snprintf(text, sizeof text, "Params: hostname:%s port: %d", host.c_str(),
                 static_cast<int>(settings.port));
@@ -154,16 +157,18 @@ void TCPIPComm::discardPending() {
   }
 }
 
+// What went out is logged as sent; a send cut short by a printer that
+// stopped taking bytes, or by a broken connection, adds its error line.
 int32_t TCPIPComm::write(const uint8_t* data, int32_t count) {
   const int32_t sent = isOpen() ? net::sendBytes(socket_, data, count) : -1;
-  if (sent <= 0) {
+  const long error = net::lastError();
+  if (sent > 0) logData(data, sent, LogKind::sent);
+  if (sent < count) {
     char text[64];
-    std::snprintf(text, sizeof text, "tcp write error %ld", net::lastError());
+    std::snprintf(text, sizeof text, "tcp write error %ld", error);
     logMessageLine(text);
-    return 0;
   }
-  logData(data, count, LogKind::sent);
-  return sent;
+  return sent > 0 ? sent : 0;
 }
 
 }  // namespace tavo

@@ -397,5 +397,9 @@ FullBacklogListener::~FullBacklogListener() {
   closeSocket(listener_);
 }
 
+DeafListener::DeafListener() : listener_(kNoSocket) { listener_ = listenOnLoopback(4, port_); }
+
+DeafListener::~DeafListener() { closeSocket(listener_); }
+
 }  // namespace testing
 }  // namespace tavo

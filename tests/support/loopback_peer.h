@@ -98,5 +98,23 @@ class FullBacklogListener {
   bool hangs_ = false;
 };
 
+// A listener that never accepts and never reads: the system completes a
+// connection into its queue and keeps what is sent until its buffers are
+// full, then takes nothing more. The stand-in for a printer that keeps its
+// connection but has stopped reading.
+class DeafListener {
+ public:
+  DeafListener();
+  ~DeafListener();
+  DeafListener(const DeafListener&) = delete;
+  DeafListener& operator=(const DeafListener&) = delete;
+
+  uint16_t port() const { return port_; }
+
+ private:
+  PeerSocket listener_;
+  uint16_t port_ = 0;
+};
+
 }  // namespace testing
 }  // namespace tavo

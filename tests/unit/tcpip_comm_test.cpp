@@ -351,6 +351,30 @@ TEST_F(TcpTransport, ATransportThatNeverConnectedHasNothingToWaitFor) {
   EXPECT_EQ(comm().waitForInput(Deadline(5000)), InputWait::closed);
 }
 
+// Far more than any system buffers for one connection on loopback.
+constexpr size_t kMoreThanTheBuffersHold = 64u << 20;
+
+TEST(TcpSend, GivesUpOnAPrinterThatStopsTakingBytes) {
+  testing::DeafListener printer;
+  ASSERT_NE(printer.port(), 0);
+  TCPIPComm comm;
+  TempFolder folder("tcp-deaf");
+  comm.log.folder = folder.text();
+  comm.log.logStart();
+  ASSERT_EQ(comm.open(settingsFor("127.0.0.1", printer.port(), 300)), 1);
+  const std::vector<uint8_t> request(kMoreThanTheBuffersHold, 'x');
+  const Clock::time_point start = Clock::now();
+  const int32_t sent = comm.write(request.data(), static_cast<int32_t>(request.size()));
+  const long long elapsed = msSince(start);
+  EXPECT_LT(sent, static_cast<int32_t>(request.size()));
+  EXPECT_GE(elapsed, 300 - 50);
+  EXPECT_LT(elapsed, 20000);
+  comm.log.closeFile();
+  const std::string prefix = "MSG tcp write error ";
+  const std::string last = testing::onlyLogBodies(folder.path()).back();
+  EXPECT_EQ(last.compare(0, prefix.size(), prefix), 0) << last;
+}
+
 TEST(TcpConnect, GivesUpOnAPeerThatNeverAnswers) {
   testing::FullBacklogListener listener;
   if (!listener.hangsConnections()) {

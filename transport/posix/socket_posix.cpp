@@ -80,6 +80,13 @@ bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
   return setsockopt(fd(socket), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
 }
 
+bool setSendTimeoutMs(SocketHandle socket, int32_t milliseconds) {
+  timeval timeout{};
+  timeout.tv_sec = milliseconds / 1000;
+  timeout.tv_usec = (milliseconds % 1000) * 1000;
+  return setsockopt(fd(socket), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0;
+}
+
 bool prepareForWaits(SocketHandle) { return true; }
 
 // A peer that closed or reset the connection also counts as readable: the
@@ -89,10 +96,24 @@ bool waitReadable(SocketHandle socket, int32_t milliseconds) {
   return poll(&entry, 1, milliseconds) > 0;
 }
 
+// A send that ran out of its time-out returns what went out so far; one
+// more is made while the printer keeps taking bytes, and the first that
+// finds it taking nothing for the whole time-out ends the call.
 int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count) {
-  // A printer that went away must not kill the till with SIGPIPE.
-  const ssize_t sent = ::send(fd(socket), data, static_cast<size_t>(count), MSG_NOSIGNAL);
-  return static_cast<int32_t>(sent);
+  int32_t sent = 0;
+  while (sent < count) {
+    // A printer that went away must not kill the till with SIGPIPE.
+    const ssize_t now =
+        ::send(fd(socket), data + sent, static_cast<size_t>(count - sent), MSG_NOSIGNAL);
+    if (now > 0) {
+      sent += static_cast<int32_t>(now);
+    } else if (now < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return sent > 0 ? sent : -1;
 }
 
 int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {

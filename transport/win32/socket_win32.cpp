@@ -56,24 +56,34 @@ long waitConnected(SocketHandle socket, int32_t timeoutMs) {
 // costs a fraction of a select, which asks the server to poll the socket
 // for every call (a round trip to the printer: about 60 us against 300 to
 // 400 us with select and a receive).
+struct Waits {
+  WSAEVENT event = WSA_INVALID_EVENT;
+  DWORD sendTimeoutMs = INFINITE;
+};
+
 std::mutex eventsMutex;
-std::map<SOCKET, WSAEVENT>& socketEvents() {
-  static std::map<SOCKET, WSAEVENT> events;
-  return events;
+std::map<SOCKET, Waits>& socketWaits() {
+  static std::map<SOCKET, Waits> waits;
+  return waits;
 }
 
-WSAEVENT eventOf(SocketHandle socket) {
+Waits waitsOf(SocketHandle socket) {
   std::lock_guard<std::mutex> lock(eventsMutex);
-  const auto found = socketEvents().find(sock(socket));
-  return found == socketEvents().end() ? WSA_INVALID_EVENT : found->second;
+  const auto found = socketWaits().find(sock(socket));
+  return found == socketWaits().end() ? Waits{} : found->second;
 }
+
+WSAEVENT eventOf(SocketHandle socket) { return waitsOf(socket).event; }
 
 // Waits for the socket's event at most `waitMs`. The event resets itself
 // as the wait ends (a reset of its own is one more round trip to Wine's
 // server); every receive or send that found nothing to do records its kind
 // again, and a signal left from bytes a receive took already only makes
 // the next wait end at once and the receive after it find nothing.
-void awaitEvent(WSAEVENT event, DWORD waitMs) { WaitForSingleObject(event, waitMs); }
+// False when the time ran out.
+bool awaitEvent(WSAEVENT event, DWORD waitMs) {
+  return WaitForSingleObject(event, waitMs) == WAIT_OBJECT_0;
+}
 
 }  // namespace
 
@@ -117,6 +127,22 @@ bool setReceiveTimeoutMs(SocketHandle socket, int32_t milliseconds) {
                     sizeof timeout) == 0;
 }
 
+// A socket with an event keeps the time-out for its own waits; one
+// without sends blocking, bounded by the system's send time-out.
+bool setSendTimeoutMs(SocketHandle socket, int32_t milliseconds) {
+  const DWORD timeout = static_cast<DWORD>(milliseconds);
+  {
+    std::lock_guard<std::mutex> lock(eventsMutex);
+    const auto found = socketWaits().find(sock(socket));
+    if (found != socketWaits().end()) {
+      found->second.sendTimeoutMs = timeout;
+      return true;
+    }
+  }
+  return setsockopt(sock(socket), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
+                    sizeof timeout) == 0;
+}
+
 bool prepareForWaits(SocketHandle socket) {
   const WSAEVENT event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (event == nullptr) return false;
@@ -127,7 +153,7 @@ bool prepareForWaits(SocketHandle socket) {
     return false;
   }
   std::lock_guard<std::mutex> lock(eventsMutex);
-  socketEvents()[sock(socket)] = event;
+  socketWaits()[sock(socket)].event = event;
   return true;
 }
 
@@ -141,23 +167,25 @@ bool waitReadable(SocketHandle socket, int32_t milliseconds) {
 
 // A socket with an event does not block: what the system cannot take at
 // once is sent when it can send again, so that the call sends all of it as
-// a blocking send does.
+// a blocking send does, unless the printer takes nothing for the whole
+// send time-out.
 int32_t sendBytes(SocketHandle socket, const uint8_t* data, int32_t count) {
   const char* bytes = reinterpret_cast<const char*>(data);
-  const WSAEVENT event = eventOf(socket);
-  if (event == WSA_INVALID_EVENT) return ::send(sock(socket), bytes, count, 0);
+  const Waits waits = waitsOf(socket);
+  if (waits.event == WSA_INVALID_EVENT) return ::send(sock(socket), bytes, count, 0);
   int32_t sent = 0;
   while (sent < count) {
     const int now = ::send(sock(socket), bytes + sent, count - sent, 0);
     if (now != SOCKET_ERROR) {
       sent += now;
-    } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
-      awaitEvent(event, INFINITE);
-    } else {
-      return sent > 0 ? sent : SOCKET_ERROR;
+    } else if (WSAGetLastError() != WSAEWOULDBLOCK) {
+      break;
+    } else if (!awaitEvent(waits.event, waits.sendTimeoutMs)) {
+      WSASetLastError(WSAETIMEDOUT);
+      break;
     }
   }
-  return sent;
+  return sent > 0 ? sent : SOCKET_ERROR;
 }
 
 int32_t receiveBytes(SocketHandle socket, uint8_t* buffer, int32_t count) {
@@ -209,10 +237,10 @@ bool receiveMayRetry() {
 bool closeSocket(SocketHandle socket) {
   {
     std::lock_guard<std::mutex> lock(eventsMutex);
-    const auto found = socketEvents().find(sock(socket));
-    if (found != socketEvents().end()) {
-      WSACloseEvent(found->second);
-      socketEvents().erase(found);
+    const auto found = socketWaits().find(sock(socket));
+    if (found != socketWaits().end()) {
+      WSACloseEvent(found->second.event);
+      socketWaits().erase(found);
     }
   }
   return closesocket(sock(socket)) == 0;
