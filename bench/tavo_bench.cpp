@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "commands/sales/amount_check.h"
 #include "commands/device/identification.h"
+#include "commands/sales/amount_check.h"
 #include "log/comm_log.h"
 #include "protocol/encoding.h"
 #include "protocol/frame.h"

@@ -31,26 +31,6 @@ LastReason lastReason() {
 
 class Answers : public VirtualPrinterTest {
  protected:
-  void sellReceipt(const char* name, int64_t value) {
-    ReceiptBegin begin;
-    std::memset(&begin, 0, sizeof begin);
-    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), 0);
-    ReceiptLine line;
-    std::memset(&line, 0, sizeof line);
-    line.param1 = 1;
-    line.lineForm = 2;
-    std::strcpy(line.name, name);
-    std::strcpy(line.rateSymbol, "A");
-    line.quantity = 100000000;
-    line.price = value;
-    line.value = value;
-    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0), 0);
-    ReceiptEnd end;
-    std::memset(&end, 0, sizeof end);
-    end.total = value;
-    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, TAVO_STATUS_CHECK), 0);
-  }
-
   // A record for "!e" of receipt 1 whose fields are all markers.
   static std::unique_ptr<EDocRecord> markedEDocRequest() {
     auto record = std::make_unique<EDocRecord>();
@@ -75,7 +55,7 @@ class Answers : public VirtualPrinterTest {
 // An item named "Kabel #Z-1": its e-document holds "#Z" in its text and is
 // read whole, at once, as the printer keeps it.
 TEST_F(Answers, AnEDocumentWithZInItsTextIsReadWhole) {
-  sellReceipt("Kabel #Z-1", 999);
+  sellReceipt("Kabel #Z-1", 999, TAVO_STATUS_CHECK);
   const std::string kept = unescapeReply(control.command("edoc-text receipt 1"));
   ASSERT_NE(kept.find("Kabel #Z-1"), std::string::npos);
   auto record = markedEDocRequest();
@@ -130,7 +110,7 @@ TEST_F(Answers, SettingsWithZInTheirTextsAreReadBackWhole) {
 // held. Cut at byte 20, in the middle of a number, the same.
 TEST_F(Answers, ACutEDocumentIsReportedCutAndLeavesTheRecord) {
   ASSERT_EQ(control.command("edoc-size " + std::to_string(kLargestDocument)), "ok");
-  sellReceipt("Chleb", 700);
+  sellReceipt("Chleb", 700, TAVO_STATUS_CHECK);
   for (long cut : {100000L, 20L}) {
     SCOPED_TRACE(cut);
     tavo_close();
@@ -141,9 +121,9 @@ TEST_F(Answers, ACutEDocumentIsReportedCutAndLeavesTheRecord) {
     EXPECT_EQ(tavo_ioctrl(TAVO_CODE_EDOC_READ, record.get(), 0, 0), -1);
     const LastReason reason = lastReason();
     EXPECT_EQ(reason.reason, TAVO_REASON_ANSWER_CUT);
-    EXPECT_EQ(std::string(reason.text), "tavo_ioctrl 87: the answer was cut short: " +
-                                            std::to_string(cut) +
-                                            " bytes came, then the connection closed");
+    EXPECT_EQ(std::string(reason.text),
+              "tavo_ioctrl 87: the answer was cut short: " + std::to_string(cut) +
+                  " bytes came, then the connection closed");
     int32_t untouched = 0;
     std::memset(&untouched, 'M', sizeof untouched);
     EXPECT_EQ(record->status, untouched);
@@ -188,9 +168,9 @@ TEST_F(SilentPrinter, LeavesItsTimeOutInTheLog) {
   EXPECT_EQ(line.substr(line.size() - 5), " 1000") << line;  // the time-out, after two times
   const size_t summary = text.find("MSG READ TIMEOUT 1!", timeout);
   ASSERT_NE(summary, std::string::npos) << text;
-  EXPECT_NE(text.find("MSG tavo_ioctrl 7: no answer within the answer time-out of 1000 ms",
-                      summary),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("MSG tavo_ioctrl 7: no answer within the answer time-out of 1000 ms", summary),
+      std::string::npos)
       << text;
 }
 
@@ -203,7 +183,7 @@ TEST_F(SilentPrinter, LeavesItsTimeOutInTheLog) {
 TEST_F(Answers, AnAnswerThatTricklesInIsGivenUpOn) {
   constexpr int32_t kTimeoutMs = 300;
   ASSERT_EQ(control.command("edoc-size " + std::to_string(kLargestDocument)), "ok");
-  sellReceipt("Chleb", 700);
+  sellReceipt("Chleb", 700, TAVO_STATUS_CHECK);
   tavo_close();
   ASSERT_EQ(open(kTimeoutMs), 1);
   auto record = markedEDocRequest();

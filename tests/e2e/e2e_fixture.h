@@ -70,6 +70,28 @@ class VirtualPrinterTest : public ::testing::Test {
 
   std::string totals() { return control.command("totals"); }
 
+  // A receipt of one item of `value` grosze at rate A, closed with
+  // `closingFlags`.
+  void sellReceipt(const char* name, int64_t value, int32_t closingFlags = 0) {
+    ReceiptBegin begin;
+    std::memset(&begin, 0, sizeof begin);
+    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), 0);
+    ReceiptLine line;
+    std::memset(&line, 0, sizeof line);
+    line.param1 = 1;
+    line.lineForm = 2;
+    std::strcpy(line.name, name);
+    std::strcpy(line.rateSymbol, "A");
+    line.quantity = 100000000;
+    line.price = value;
+    line.value = value;
+    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0), 0);
+    ReceiptEnd end;
+    std::memset(&end, 0, sizeof end);
+    end.total = value;
+    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, closingFlags), 0);
+  }
+
   int32_t open(int32_t answerTimeoutMs) {
     TcpSettings settings;
     std::memset(&settings, 0, sizeof settings);

@@ -17,26 +17,6 @@ constexpr size_t kLargestDocument = 262143;
 
 class EDocuments : public VirtualPrinterTest {
  protected:
-  void sellReceipt(const char* name, int64_t value) {
-    ReceiptBegin begin;
-    std::memset(&begin, 0, sizeof begin);
-    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), 0);
-    ReceiptLine line;
-    std::memset(&line, 0, sizeof line);
-    line.param1 = 1;
-    line.lineForm = 2;
-    std::strcpy(line.name, name);
-    std::strcpy(line.rateSymbol, "A");
-    line.quantity = 100000000;
-    line.price = value;
-    line.value = value;
-    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_LINE, &line, 0, 0), 0);
-    ReceiptEnd end;
-    std::memset(&end, 0, sizeof end);
-    end.total = value;
-    ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_END, &end, 0, 0), 0);
-  }
-
   // "!e" for the document, into a record whose data is full of a marker.
   std::unique_ptr<EDocRecord> eDocument(int32_t kind, int32_t number, int32_t from = 0,
                                         int32_t count = 0) {
@@ -295,13 +275,17 @@ TEST_F(EDocuments, ACopyOfLinesHoldingAnswerBytesIsReadWhole) {
   ReceiptBegin begin;
   std::memset(&begin, 0, sizeof begin);
   begin.lineCount = 1;
-  std::strcpy(begin.lines[0], "Kasa \\ 1 \x1b" "A");
+  std::strcpy(begin.lines[0],
+              "Kasa \\ 1 \x1b"
+              "A");
   ASSERT_EQ(tavo_ioctrl(TAVO_CODE_RECEIPT_BEGIN, &begin, 0, 0), 0);
   ReceiptLine line;
   std::memset(&line, 0, sizeof line);
   line.param1 = 1;
   line.lineForm = 2;
-  std::strcpy(line.name, "Kabel\\2\x1b" "B");
+  std::strcpy(line.name,
+              "Kabel\\2\x1b"
+              "B");
   std::strcpy(line.rateSymbol, "A");
   line.quantity = 100000000;
   line.price = 300;

@@ -141,6 +141,25 @@ class RawTcp : public RawLine {
   char purged_[64 * 1024];
 };
 
+// A COM port at 9600 baud, 8 data bits, no parity, one stop bit, as the
+// library's serial transports set it up.
+HANDLE openComPort(const std::string& name, DWORD flags) {
+  const std::string path = "\\\\.\\" + name;
+  const HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, flags, nullptr);
+  if (port == INVALID_HANDLE_VALUE) return port;
+  DCB dcb;
+  std::memset(&dcb, 0, sizeof dcb);
+  dcb.DCBlength = sizeof dcb;
+  GetCommState(port, &dcb);
+  dcb.BaudRate = 9600;
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONESTOPBIT;
+  SetCommState(port, &dcb);
+  return port;
+}
+
 // A COM port with synchronous calls. A read of one byte returns the moment
 // it comes (the port's constant time-out bounds a silent line); the queued
 // count then says how much more one read takes at once, into the same
@@ -150,19 +169,8 @@ class RawTcp : public RawLine {
 class RawComPort : public RawLine {
  public:
   explicit RawComPort(const std::string& name) {
-    const std::string path = "\\\\.\\" + name;
-    port_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    port_ = openComPort(name, FILE_ATTRIBUTE_NORMAL);
     if (port_ == INVALID_HANDLE_VALUE) return;
-    DCB dcb;
-    std::memset(&dcb, 0, sizeof dcb);
-    dcb.DCBlength = sizeof dcb;
-    GetCommState(port_, &dcb);
-    dcb.BaudRate = 9600;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    SetCommState(port_, &dcb);
     COMMTIMEOUTS timeouts{0, 0, kSilentLimitMs, 0, 5000};
     SetCommTimeouts(port_, &timeouts);
     PurgeComm(port_, PURGE_RXCLEAR);
@@ -206,19 +214,8 @@ class RawComPort : public RawLine {
 class RawThreadedCom : public RawLine {
  public:
   explicit RawThreadedCom(const std::string& name) {
-    const std::string path = "\\\\.\\" + name;
-    port_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+    port_ = openComPort(name, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED);
     if (port_ == INVALID_HANDLE_VALUE) return;
-    DCB dcb;
-    std::memset(&dcb, 0, sizeof dcb);
-    dcb.DCBlength = sizeof dcb;
-    GetCommState(port_, &dcb);
-    dcb.BaudRate = 9600;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    SetCommState(port_, &dcb);
     // The library's own port time-outs.
     COMMTIMEOUTS timeouts{50, 10, 100, 10, 10000};
     SetCommTimeouts(port_, &timeouts);
